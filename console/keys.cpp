@@ -1,0 +1,96 @@
+// Key reads: the translation table, discarding after translated keys, upper-casing, and the waits
+// through the DOS console input.
+#include "console/keys.h"
+
+#include "console/screen.h"
+
+namespace {
+
+KeyboardDevice *keyboard = nullptr;
+ResizeHandler resize_handler = nullptr;
+bool resize_pending = false;
+
+struct Translation {
+  int number;
+  KeyCode code;
+};
+constexpr Translation TRANSLATIONS[] = {
+    {15, 8},   {16, 24},  {72, 9},   {75, 23},  {91, 67},  {93, 72},
+    {94, 54},  {95, 55},  {96, 77},  {97, 67},  {98, 67},  {99, 54},
+    {100, 74}, {101, 55}, {102, 90}, {105, 77}, {113, 23}, {114, 3},
+};
+
+const Translation *translation_of(int number) {
+  for (const auto &t : TRANSLATIONS)
+    if (t.number == number) return &t;
+  return nullptr;
+}
+
+// The next key, with size changes handed to the handler or remembered.
+RawKey next_raw_key() {
+  for (;;) {
+    screen_device().flush();
+    RawKey raw = keyboard->read_key();
+    if (raw.number != key_number::RESIZE) return raw;
+    if (resize_handler)
+      resize_handler();
+    else
+      resize_pending = true;
+  }
+}
+
+// One character through the DOS console input: special keys arrive as 00h, read as 27.
+KeyCode console_input_char() {
+  RawKey raw = next_raw_key();
+  if (translation_of(raw.number) || raw.code == 0x00 || raw.code == 0x7F) return key::ESCAPE;
+  return raw.code;
+}
+
+} // namespace
+
+void keyboard_init(KeyboardDevice &device) {
+  keyboard = &device;
+  resize_handler = nullptr;
+  resize_pending = false;
+}
+
+void set_resize_handler(ResizeHandler handler) { resize_handler = handler; }
+
+bool take_pending_resize() {
+  bool pending = resize_pending;
+  resize_pending = false;
+  return pending;
+}
+
+KeyCode read_key() {
+  RawKey raw = next_raw_key();
+  app.shift_state = raw.modifiers;
+  const Translation *t = translation_of(raw.number);
+  app.last_key = t ? t->code : raw.code;
+  if (t) keyboard->discard();
+  return app.last_key;
+}
+
+KeyCode read_key_upper() {
+  KeyCode code = read_key();
+  if (code >= 'a' && code <= 'z') app.last_key = static_cast<KeyCode>(code - 'a' + 'A');
+  return app.last_key;
+}
+
+KeyCode read_command_key() {
+  read_key_upper();
+  keyboard->discard();
+  return app.last_key;
+}
+
+KeyCode wait_any_key() {
+  KeyCode code = console_input_char();
+  if (sjis::is_lead_byte(static_cast<unsigned char>(code)) && code != key::ESCAPE)
+    code = static_cast<KeyCode>(code * 256 + console_input_char());
+  return code;
+}
+
+void wait_enter_key() {
+  while (wait_any_key() != key::ENTER) {
+  }
+}

@@ -1,0 +1,55 @@
+// The keyboard layer: key codes after the translation table, the three ways of asking the user
+// (one key, a line typed on the message line, a choice among menu items), the waits through the
+// DOS console input, and the OAK input-mode reset.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/device.h"
+#include "core/app_state.h"
+
+// Codes the commands act on.
+namespace key {
+constexpr KeyCode CANCEL = 3;
+constexpr KeyCode DELETE_ROW = 4;
+constexpr KeyCode BACKSPACE = 8;
+constexpr KeyCode INSERT = 9;
+constexpr KeyCode ENTER = 13;
+constexpr KeyCode DELETE = 23;
+constexpr KeyCode TAB = 24;
+constexpr KeyCode ESCAPE = 27;
+constexpr KeyCode RIGHT = 28;
+constexpr KeyCode LEFT = 29;
+constexpr KeyCode UP = 30;
+constexpr KeyCode DOWN = 31;
+constexpr KeyCode PAGE_UP = 54;
+constexpr KeyCode PAGE_DOWN = 55;
+} // namespace key
+
+void keyboard_init(KeyboardDevice &device);
+
+// Called when the terminal's size changes while a key is awaited; null: remember it for later.
+using ResizeHandler = void (*)();
+void set_resize_handler(ResizeHandler handler);
+// Whether a size change arrived while no handler was set; clears the mark.
+bool take_pending_resize();
+
+KeyCode read_key();
+KeyCode read_key_upper();
+KeyCode read_command_key();
+KeyCode wait_any_key();
+void wait_enter_key();
+
+// The line editor on the message line from the given position, at most 40 bytes. Returns whether
+// the input was cancelled; the text, cancelled or not, is left in app.input_buffer.
+bool edit_line(std::string_view initial, int position);
+
+// The menu chooser: on return app.last_key holds the chosen item's key code or the cancel code.
+void choose_item(int first, int last, int start, int line, const int positions[4],
+                 const KeyCode keys[4]);
+
+// The OAK input method's mode byte (kept in memory on this platform) and its reset.
+extern uint8_t oak_mode;
+extern int oak_service_calls;
+void reset_oak_mode();

@@ -1,0 +1,61 @@
+// The screen output layer: positioned text in the normal or highlighted attribute, clearing,
+// scrolling the grid window, the text cursor, the message line and what is built on it (pauses,
+// the busy mark, the last error), the key legend line, and the standard-output stream that the
+// help screen writes. Below it sits a ConsoleDevice; above it nobody knows which one.
+//
+// Lines and positions count from 1; a line has 80 positions. Line L-1 is the message line and
+// line L the key legend line. Every write moves the output position past its text (by its byte
+// length, which is its width); clearing does not move it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/device.h"
+
+enum class Attr { Normal, Highlight };
+
+void screen_init(ConsoleDevice &device);
+ConsoleDevice &screen_device();
+
+// MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative).
+void set_pause_calibration(long mdelay);
+
+void locate(int line, int position);
+int output_line();
+int output_position();
+void put_text(std::string_view text);
+void put_highlighted(std::string_view text);
+void put_attr(std::string_view text, Attr attr);
+void clear_to_eol(Attr attr);
+void clear_cells(int n, Attr attr);
+void clear_rect(int line, int position, int height, int width, Attr attr);
+void clear_window_area();
+// direction 0: lines 2..L-2 move up (line L-2 becomes free); 1: down (line 2 becomes free).
+void scroll_window(int direction);
+void put_highlighted_fill(std::string_view text);
+void put_text_fill_highlighted(std::string_view text);
+void title_line(std::string_view text);
+
+void message(std::string_view text);
+void message_pause(std::string_view text);
+void show_last_error();
+void show_busy();
+void pause(int units);
+constexpr int MESSAGE_PAUSE = 200;
+constexpr int SHORT_PAUSE = 100;
+
+void show_cursor();
+void hide_cursor();
+void place_cursor(int line, int position);
+int read_line_count();
+void set_key_legend(std::string_view text);
+void clear_key_legend();
+
+// The standard-output stream: shown from the top left of a cleared screen while the program runs.
+void clear_screen();
+void write_stdout(std::string_view text);
+void write_line_end();
+
+// The first n bytes of a text of 80 blanks (n = 0..80).
+std::string_view blanks(int n);

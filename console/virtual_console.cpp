@@ -1,0 +1,112 @@
+// The in-memory console.
+#include "console/virtual_console.h"
+
+#include "core/cp932.h"
+
+namespace {
+constexpr int WIDTH = 80;
+ScreenCell blank_cell(uint16_t flags) { return {' ', flags}; }
+} // namespace
+
+VirtualConsole::VirtualConsole(int lines)
+    : lines_(lines), cells_(lines + 1, std::vector<ScreenCell>(WIDTH + 1)),
+      written_per_line_(lines + 1, 0) {}
+
+bool VirtualConsole::inside(int line, int position) const {
+  return line >= 1 && line <= lines_ && position >= 1 && position <= WIDTH;
+}
+
+void VirtualConsole::write_cells(int line, int position, const ScreenCell *cells, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!inside(line, position + i)) {
+      ++faults_;
+      continue;
+    }
+    cells_[line][position + i] = cells[i];
+    ++counters_.cells_written;
+    ++written_per_line_[line];
+  }
+}
+
+void VirtualConsole::clear_rect(int top, int left, int bottom, int right) {
+  ++counters_.clears;
+  for (int line = top; line <= bottom; ++line)
+    for (int p = left; p <= right; ++p) {
+      if (!inside(line, p)) {
+        ++faults_;
+        continue;
+      }
+      cells_[line][p] = blank_cell(fill_);
+    }
+}
+
+void VirtualConsole::scroll(bool up, int top, int bottom) {
+  ++counters_.scrolls;
+  if (top < 1 || bottom > lines_ || top > bottom) {
+    ++faults_;
+    return;
+  }
+  if (up) {
+    for (int line = top; line < bottom; ++line) cells_[line] = cells_[line + 1];
+    cells_[bottom].assign(WIDTH + 1, blank_cell(fill_));
+  } else {
+    for (int line = bottom; line > top; --line) cells_[line] = cells_[line - 1];
+    cells_[top].assign(WIDTH + 1, blank_cell(fill_));
+  }
+}
+
+void VirtualConsole::place_cursor(int line, int position) {
+  if (!inside(line, position)) ++faults_;
+  cursor_line_ = line;
+  cursor_position_ = position;
+}
+
+void VirtualConsole::resize(int lines) {
+  lines_ = lines;
+  cells_.resize(lines + 1, std::vector<ScreenCell>(WIDTH + 1));
+  written_per_line_.assign(lines + 1, 0);
+}
+
+const ScreenCell &VirtualConsole::cell(int line, int position) const {
+  return cells_.at(line).at(position);
+}
+
+std::string VirtualConsole::bytes(int line) const {
+  std::string out;
+  for (int p = 1; p <= WIDTH; ++p) {
+    const ScreenCell &c = cells_.at(line)[p];
+    if ((c.flags & CELL_HALF_MASK) == CELL_RIGHT_HALF) continue;
+    if (c.code >= 256) out += static_cast<char>(c.code >> 8);
+    out += static_cast<char>(c.code & 0xFF);
+  }
+  return out;
+}
+
+std::string VirtualConsole::text(int line) const {
+  std::string out;
+  for (int p = 1; p <= WIDTH; ++p) {
+    const ScreenCell &c = cells_.at(line)[p];
+    uint16_t half = c.flags & CELL_HALF_MASK;
+    if (half == CELL_RIGHT_HALF) continue;
+    if (half == CELL_LEFT_HALF && c.code >= 256) {
+      out += cp932::glyph(c.code).text;
+    } else {
+      bool lone = c.code < 256 && ((c.code >= 0x81 && c.code <= 0x9F) || c.code >= 0xE0);
+      bool grid_mark = c.code == 0x96 || c.code == 0x8A || c.code == 0x8B || c.code == 0x8E;
+      out += cp932::glyph(c.code & 0xFF, true, lone && !grid_mark).text;
+    }
+  }
+  return out;
+}
+
+std::string VirtualConsole::attributes(int line) const {
+  std::string out;
+  for (int p = 1; p <= WIDTH; ++p) out += (cells_.at(line)[p].flags & ATTR_HIGHLIGHT) ? '#' : '.';
+  return out;
+}
+
+std::string VirtualConsole::dump() const {
+  std::string out;
+  for (int line = 1; line <= lines_; ++line) out += text(line) + "|" + attributes(line) + "\n";
+  return out + "legend: " + cp932::to_display(key_legend_) + "\n";
+}

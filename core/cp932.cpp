@@ -1,0 +1,195 @@
+// CP932 through iconv (never SHIFT_JIS, which maps 5Ch to a yen sign and lacks the NEC and IBM
+// rows), with the program's own marks for the codes that Unicode draws differently: the grid's
+// graphic bytes, the arrows 1Ch-1Fh, the ruled-line codes of row 86h and codes with no character.
+#include "core/cp932.h"
+
+#include <array>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+#include <memory>
+#include <vector>
+#include <wchar.h>
+
+namespace cp932 {
+namespace {
+
+struct Converter {
+  iconv_t cd;
+  Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  // Converts one unit; false when iconv refuses it.
+  bool convert(std::string_view in, std::string &out) {
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buf[16];
+    char *ip = const_cast<char *>(in.data());
+    size_t il = in.size();
+    char *op = buf;
+    size_t ol = sizeof buf;
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+    out.assign(buf, op);
+    return true;
+  }
+};
+
+size_t utf8_length(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xF0) return 4;
+  if (b >= 0xE0) return 3;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+std::string encode_utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+char32_t decode_utf32(const std::string &bytes) {
+  // iconv to UTF-32LE gives four bytes.
+  if (bytes.size() != 4) return 0;
+  auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+// Double-byte codes, looked up once: 65,536 entries of Unicode (0 = none).
+const std::vector<char32_t> &double_byte_table() {
+  static const std::vector<char32_t> table = [] {
+    std::vector<char32_t> t(65536, 0);
+    Converter c("UTF-32LE", "CP932");
+    std::string out;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      if (lead >= 0xA0 && lead < 0xE0) continue;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        if (c.convert(std::string_view(in, 2), out)) t[lead * 256 + trail] = decode_utf32(out);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Ruled-line codes of row 86h, drawn as two one-column box-drawing characters by their role:
+// the outer frame heavy, the inner lines light; a vertical line stands in the left column.
+struct RuledPiece {
+  unsigned code;
+  const char *utf8;
+  const char *ascii;
+};
+constexpr RuledPiece RULED_PIECES[] = {
+    {0x86BF, "┏━", "+-"}, {0x86C3, "━━", "--"}, {0x86D5, "┯━", "+-"}, {0x86C0, "┓ ", "+ "},
+    {0x86D3, "┠─", "+-"}, {0x86E3, "──", "--"}, {0x86E9, "┼─", "+-"}, {0x86D7, "┨ ", "+ "},
+    {0x86C1, "┗━", "+-"}, {0x86D1, "┷━", "+-"}, {0x86C2, "┛ ", "+ "}, {0x86C4, "┃ ", "| "},
+    {0x86E4, "│ ", "| "},
+};
+
+// Single-byte codes with marks of their own: the grid's graphic bytes and the arrows.
+struct SingleMark {
+  unsigned code;
+  const char *utf8;
+  const char *ascii;
+};
+constexpr SingleMark SINGLE_MARKS[] = {
+    {0x96, "│", "|"}, // separator
+    {0x8A, "▐", "["}, // a highlighted area begins to its right
+    {0x8B, "▌", "]"}, // a highlighted area ends to its left
+    {0x8E, "┼", "+"}, // corner of the header line
+    {0x1C, "→", ">"}, {0x1D, "←", "<"}, {0x1E, "↑", "^"}, {0x1F, "↓", "v"},
+};
+
+Glyph single_byte_glyph(unsigned code, bool utf8, bool lone) {
+  for (const auto &m : SINGLE_MARKS)
+    if (m.code == code) return {utf8 ? m.utf8 : m.ascii, 1};
+  if (code >= 0x20 && code < 0x7F) return {std::string(1, static_cast<char>(code)), 1};
+  if (code >= 0xA1 && code <= 0xDF) // half-width katakana
+    return {utf8 ? encode_utf8(0xFF61 + (code - 0xA1)) : "?", 1};
+  (void)lone; // any other lone or control byte: a neutral one-column mark
+  return {utf8 ? "·" : ".", 1};
+}
+
+} // namespace
+
+bool locale_is_utf8() {
+  const char *cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+std::string from_utf8(std::string_view utf8) {
+  static Converter c("CP932", "UTF-8");
+  std::string result, piece;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = std::min(utf8_length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    if (c.convert(utf8.substr(i, n), piece)) result += piece;
+    i += n;
+  }
+  return result;
+}
+
+char32_t to_unicode(unsigned code) {
+  if (code < 0x80) return code;
+  if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
+  if (code < 256) return 0;
+  return double_byte_table()[code & 0xFFFF];
+}
+
+Glyph glyph(unsigned code, bool utf8, bool lone) {
+  if (code < 256) return single_byte_glyph(code, utf8, lone);
+  for (const auto &p : RULED_PIECES)
+    if (p.code == code) return {utf8 ? p.utf8 : p.ascii, 2};
+  char32_t u = to_unicode(code);
+  if (!utf8 || u == 0) return {utf8 ? "〓" : "??", 2};
+  int w = wcwidth(static_cast<wchar_t>(u));
+  if (w == 2) return {encode_utf8(u), 2};
+  if (w == 1) return {encode_utf8(u) + " ", 2}; // ambiguous width: keep the second cell blank
+  return {"〓", 2};
+}
+
+std::string to_utf8(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    bool pair = ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) && i + 1 < text.size();
+    unsigned code = pair ? b * 256u + static_cast<unsigned char>(text[i + 1]) : b;
+    char32_t u = to_unicode(code);
+    out += u ? encode_utf8(u) : (pair ? "〓" : "?");
+    i += pair ? 2 : 1;
+  }
+  return out;
+}
+
+std::string to_display(std::string_view text, bool utf8) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    bool lead = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
+    if (lead && i + 1 < text.size()) {
+      out += glyph(b * 256u + static_cast<unsigned char>(text[i + 1]), utf8).text;
+      i += 2;
+    } else {
+      out += glyph(b, utf8, lead).text;
+      i += 1;
+    }
+  }
+  return out;
+}
+
+} // namespace cp932

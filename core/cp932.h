@@ -1,0 +1,38 @@
+// The one conversion between the program's Shift-JIS (CP932) bytes and Unicode text.
+//
+// Used for the system's own literals (UTF-8 source to CP932), for text typed into the terminal,
+// and for every display of Shift-JIS in the locale's encoding: the terminal, the batch report and
+// the test console's printable lines. A glyph says how one screen character is drawn: a text in
+// UTF-8 (or ASCII) that takes exactly as many terminal columns as the character takes cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cp932 {
+
+// UTF-8 to CP932; characters without a CP932 form are dropped.
+std::string from_utf8(std::string_view utf8);
+
+// CP932 to UTF-8, character by character; a code with no character becomes 〓 (or ? alone).
+std::string to_utf8(std::string_view sjis_text);
+
+// The Unicode character of a CP932 code (a byte, or lead * 256 + trail), or 0 when there is none.
+char32_t to_unicode(unsigned code);
+
+struct Glyph {
+  std::string text; // what the terminal is sent
+  int columns;      // terminal columns it takes: 1 for a single-byte cell, 2 for a double-byte one
+};
+
+// How one character is drawn. A lead byte standing alone (lone = true) is drawn as a one-column
+// mark. With utf8 false the marks are ASCII.
+Glyph glyph(unsigned code, bool utf8 = true, bool lone = false);
+
+// A whole Shift-JIS text in display form (glyph by glyph), as UTF-8 or ASCII marks.
+std::string to_display(std::string_view sjis_text, bool utf8 = true);
+
+// Whether the current locale's character encoding is UTF-8.
+bool locale_is_utf8();
+
+} // namespace cp932

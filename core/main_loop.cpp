@@ -1,0 +1,129 @@
+// The main loop, its key dispatch table and the main menu.
+#include "core/main_loop.h"
+
+#include <string>
+
+#include "calc/number.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+#include "editing/editing.h"
+#include "grid/grid.h"
+#include "grid/navigation.h"
+#include "menus/menus.h"
+
+namespace {
+
+using Command = void (*)();
+
+// One row of the dispatch table: the command for the plain key, and for the key with 機能 or
+// with ｼﾌﾄ where they differ (null: as plain). When both bits are set, 機能 decides.
+struct Binding {
+  KeyCode code;
+  Command plain;
+  Command with_function;
+  Command with_shift;
+};
+
+const Binding DISPATCH_TABLE[] = {
+    {key::DOWN, cursor_down, search_down_prompt, search_down},
+    {key::UP, cursor_up, search_up_prompt, search_up},
+    {key::RIGHT, cursor_right, page_down, page_down},
+    {key::LEFT, cursor_left, page_up, page_up},
+    {key::PAGE_DOWN, page_down, nullptr, nullptr}, // also the character "7"
+    {key::PAGE_UP, page_up, nullptr, nullptr},     // also the character "6"
+    {key::ENTER, enter_or_paste, nullptr, nullptr},
+    {'C', copy_cell, nullptr, nullptr},
+    {'M', move_cell, nullptr, nullptr},
+    {'A', jump_to_top, nullptr, nullptr},
+    {'Z', jump_to_end, nullptr, nullptr},
+    {'J', jump_prompt, nullptr, nullptr},
+    {'F', search_down_prompt, nullptr, nullptr},
+    {'B', search_up_prompt, nullptr, nullptr},
+    {key::DELETE, delete_data, delete_row, delete_row},
+    {'D', delete_data, delete_row, delete_row},
+    {'H', show_help, nullptr, nullptr},
+    {'W', switch_screen_lines, nullptr, nullptr},
+    {key::DELETE_ROW, delete_row, nullptr, nullptr},
+    {key::INSERT, insert_row, nullptr, nullptr},
+    {key::TAB, toggle_calc_mode, nullptr, nullptr},
+};
+
+void dispatch(KeyCode code) {
+  for (const auto &b : DISPATCH_TABLE) {
+    if (b.code != code) continue;
+    Command command = b.plain;
+    if ((app.shift_state & FUNCTION_BIT) && b.with_function)
+      command = b.with_function;
+    else if ((app.shift_state & SHIFT_BIT) && !(app.shift_state & FUNCTION_BIT) && b.with_shift)
+      command = b.with_shift;
+    command();
+    return;
+  }
+}
+
+std::string cell_reference(int col, int row) {
+  return std::string(1, static_cast<char>('A' + col - 1)) + format_number(row);
+}
+
+void show_status_line() {
+  std::string ref = app.input_buffer.str();
+  message(std::string(blanks(4 - static_cast<int>(ref.size()))) + ref + "＞"_sj +
+          std::string(cell_text(app.current_col, app.current_row)));
+}
+
+KeyCode read_worksheet_key() {
+  if (take_pending_resize()) refit_screen();
+  set_resize_handler(refit_screen);
+  KeyCode code = read_command_key();
+  set_resize_handler(nullptr);
+  return code;
+}
+
+const int MAIN_MENU_POSITIONS[4] = {11, 22, 31, 40};
+const KeyCode MAIN_MENU_KEYS[4] = {'W', 'F', 'E', 'Q'};
+
+} // namespace
+
+void main_menu() {
+  app.main_menu_item = 1;
+  for (;;) {
+    hide_cell_cursor();
+    message("  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了"_sj);
+    choose_item(1, 4, app.main_menu_item, message_line(), MAIN_MENU_POSITIONS, MAIN_MENU_KEYS);
+    switch (app.last_key) {
+    case 'W': app.main_menu_item = 1; break;
+    case 'F': file_menu(); break;
+    case 'E': environment_menu(); break;
+    case 'Q': quit_menu(); break;
+    }
+    if (app.quit_requested) return;
+    if (is_cancel_key()) app.main_menu_item = 1;
+    if (app.main_menu_item == 1) {
+      show_cell_cursor();
+      return;
+    }
+  }
+}
+
+void main_loop() {
+  app.current_col = 1;
+  app.current_row = 1;
+  app.cursor_line = 2;
+  app.cursor_left_edge = 3;
+  show_cell_cursor();
+  app.quit_requested = false;
+  set_key_legend(" [H]ﾍﾙﾌﾟ"_sj);
+  while (!app.quit_requested) {
+    app.input_buffer.set(cell_reference(app.current_col, app.current_row));
+    if (!app.copy_pending && !app.move_pending) show_status_line();
+    dispatch(read_worksheet_key());
+    if (!is_cancel_key()) continue;
+    if (app.copy_pending || app.move_pending) {
+      app.copy_pending = app.move_pending = false;
+      continue;
+    }
+    main_menu();
+  }
+}

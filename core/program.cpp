@@ -1,0 +1,78 @@
+// Start-up, the main loop's frame and the exit sequence.
+#include "core/program.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/main_loop.h"
+#include "core/sheet.h"
+#include "editing/editing.h"
+#include "files/host.h"
+#include "files/session.h"
+#include "grid/navigation.h"
+
+namespace {
+
+// MDELAY as a decimal number; 532 when missing, not a number or negative.
+long pause_calibration(Host &host) {
+  const char *text = host.environment("MDELAY");
+  if (!text || !*text) return 532;
+  char *end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  return (*end != '\0' || value < 0) ? 532 : value;
+}
+
+// Every piece of global state gets its start-up value, so that one process can run the program
+// many times (the tests do).
+void reset_program_state() {
+  app = AppState{};
+  error_text.clear();
+  reset_sheet();
+  reset_navigation();
+  reset_editing();
+  oak_mode = 0;
+  oak_service_calls = 0;
+}
+
+// The command tail, with one leading blank removed.
+std::string_view command_tail(std::string_view command_line) {
+  if (!command_line.empty() && command_line[0] == ' ') command_line.remove_prefix(1);
+  return command_line;
+}
+
+void start_up(std::string_view command_line, Host &host) {
+  set_pause_calibration(pause_calibration(host));
+  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, DEFAULT_COLUMN_WIDTH);
+  clear_key_legend();
+  hide_cursor();
+  app.oak_control = true;
+  app.data_output_format = 2;
+  app.env_menu_item = 1;
+  app.current_row = 1;
+  app.screen_lines = read_line_count();
+  start_file_session(host, command_tail(command_line));
+}
+
+void exit_sequence() {
+  clear_screen();
+  clear_key_legend();
+  show_cursor();
+  end_file_session();
+  screen_device().flush();
+}
+
+} // namespace
+
+int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
+                Host &host) {
+  reset_program_state();
+  screen_init(console);
+  keyboard_init(keyboard);
+  start_up(command_line, host);
+  main_loop();
+  exit_sequence();
+  return 0;
+}

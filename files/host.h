@@ -1,0 +1,39 @@
+// Host: the POSIX calls that the DOS-like file layer needs, behind one small interface, so that
+// tests can inject faults (a full disk, a failing close) without touching a real device.
+// Every call returns 0 or a count on success and -errno on failure.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct HostEntry {
+  std::string name; // the host name within its directory
+  bool is_directory = false;
+  bool is_regular = false;
+  bool writable = true; // the owner write bit
+  uint64_t size = 0;
+  time_t mtime = 0;
+};
+
+class Host {
+public:
+  virtual ~Host() = default;
+  virtual int open_read(const std::string &path);
+  // Creates a new file that must not exist yet (O_EXCL), for writing.
+  virtual int create_new(const std::string &path);
+  virtual ssize_t read(int fd, void *buffer, size_t count);
+  virtual ssize_t write(int fd, const void *buffer, size_t count);
+  virtual int close(int fd);
+  virtual int rename(const std::string &from, const std::string &to);
+  virtual int unlink(const std::string &path);
+  // lstat-like: a link is followed, so a link to a file is a file.
+  virtual int stat(const std::string &path, HostEntry &entry);
+  virtual int list_directory(const std::string &path, std::vector<HostEntry> &entries);
+  // Runs "shell -c command" and waits; returns the exit status or -errno.
+  virtual int run_command(const std::string &shell, const std::string &command);
+  virtual std::string current_directory();
+  virtual const char *environment(const char *name);
+};

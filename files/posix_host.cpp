@@ -1,0 +1,108 @@
+// The host over POSIX.
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "files/host.h"
+
+namespace {
+int fail() { return -errno; }
+
+void fill_entry(const struct stat &st, HostEntry &entry) {
+  entry.is_directory = S_ISDIR(st.st_mode);
+  entry.is_regular = S_ISREG(st.st_mode);
+  entry.writable = (st.st_mode & S_IWUSR) != 0;
+  entry.size = static_cast<uint64_t>(st.st_size);
+  entry.mtime = st.st_mtime;
+}
+} // namespace
+
+int Host::open_read(const std::string &path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; callers open regular files only.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail();
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    ::close(fd);
+    return -err;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int Host::create_new(const std::string &path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return fd < 0 ? fail() : fd;
+}
+
+ssize_t Host::read(int fd, void *buffer, size_t count) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) return fail();
+  }
+}
+
+ssize_t Host::write(int fd, const void *buffer, size_t count) {
+  for (;;) {
+    ssize_t n = ::write(fd, buffer, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) return fail();
+  }
+}
+
+int Host::close(int fd) { return ::close(fd) == 0 ? 0 : fail(); }
+int Host::rename(const std::string &from, const std::string &to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : fail();
+}
+int Host::unlink(const std::string &path) { return ::unlink(path.c_str()) == 0 ? 0 : fail(); }
+
+int Host::stat(const std::string &path, HostEntry &entry) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return fail();
+  auto slash = path.find_last_of('/');
+  entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  fill_entry(st, entry);
+  return 0;
+}
+
+int Host::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
+  entries.clear();
+  DIR *dir = opendir(path.c_str());
+  if (!dir) return fail();
+  while (struct dirent *d = readdir(dir)) {
+    HostEntry entry;
+    entry.name = d->d_name;
+    struct stat st;
+    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
+    fill_entry(st, entry);
+    entries.push_back(entry);
+  }
+  closedir(dir);
+  return 0;
+}
+
+int Host::run_command(const std::string &shell, const std::string &command) {
+  pid_t pid = fork();
+  if (pid < 0) return fail();
+  if (pid == 0) {
+    execl(shell.c_str(), shell.c_str(), "-c", command.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return fail();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string Host::current_directory() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+const char *Host::environment(const char *name) { return std::getenv(name); }

@@ -1,0 +1,103 @@
+// The headless scenario harness.
+#include "tests/support/scenario.h"
+
+#include <cerrno>
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+#include "core/program.h"
+
+int TestHost::create_new(const std::string &path) {
+  if (fail_create) return -fail_create;
+  return Host::create_new(path);
+}
+
+ssize_t TestHost::write(int fd, const void *buffer, size_t count) {
+  if (fail_write && writes_before_failure-- == 0) return -fail_write;
+  if (write_budget >= 0) {
+    if (write_budget == 0) return -ENOSPC;
+    size_t n = std::min<size_t>(count, static_cast<size_t>(write_budget));
+    write_budget -= static_cast<long>(n);
+    return Host::write(fd, buffer, n);
+  }
+  return Host::write(fd, buffer, count);
+}
+
+int TestHost::close(int fd) {
+  int result = Host::close(fd);
+  return fail_close ? -fail_close : result;
+}
+
+int TestHost::rename(const std::string &from, const std::string &to) {
+  if (fail_rename) return -fail_rename;
+  return Host::rename(from, to);
+}
+
+int TestHost::run_command(const std::string &shell, const std::string &command) {
+  last_command = shell + " -c " + command;
+  if (run_real_commands) return Host::run_command(shell, command);
+  return command_status;
+}
+
+const char *TestHost::environment(const char *name) {
+  auto it = env.find(name);
+  return it == env.end() ? nullptr : it->second.c_str();
+}
+
+Scenario::Scenario(int lines) : console(lines) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  char pattern[] = "/tmp/mta-test-XXXXXX";
+  root_ = mkdtemp(pattern);
+  host.start_directory = root_.string();
+  host.env["MDELAY"] = "0";
+  host.env["MTA_DRIVES"] = "A=" + root_.string();
+  fatal_stop_throws = true;
+}
+
+Scenario::~Scenario() {
+  std::error_code ec;
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(root_, ec);
+}
+
+void Scenario::write_file(const std::string &relative, std::string_view bytes) {
+  auto path = root_ / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Scenario::read_file(const std::string &relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Scenario::exists(const std::string &relative) const {
+  return std::filesystem::exists(root_ / relative);
+}
+
+int Scenario::run(std::string_view script, std::string_view command_line) {
+  keys.type(script);
+  keys.on_resize = [](int lines, void *context) {
+    static_cast<VirtualConsole *>(context)->resize(lines);
+  };
+  keys.resize_context = &console;
+  try {
+    return run_program(command_line, console, keys, host);
+  } catch (const ScriptExhausted &) {
+    return -1;
+  } catch (const FatalStop &stop) {
+    fatal = true;
+    fatal_text = stop.what();
+    return 1;
+  }
+}
+
+std::string rtrim(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}

@@ -1,0 +1,75 @@
+// Headless scenarios: the real start-up and main loop on the virtual console, with scripted keys,
+// a test host (its environment and faults set by the test) and a temporary directory that is
+// drive A: and the start-up directory.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console/scripted_keyboard.h"
+#include "console/virtual_console.h"
+#include "files/host.h"
+
+// The host with an environment of its own and faults on demand.
+class TestHost : public Host {
+public:
+  std::map<std::string, std::string> env;
+  std::string start_directory;
+
+  // Faults: an errno (positive) that the next matching calls fail with; 0 for none.
+  int fail_create = 0;
+  int fail_write = 0;
+  int fail_close = 0;
+  int fail_rename = 0;
+  long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
+  int writes_before_failure = -1;
+  std::string last_command; // what run_command was asked to run (shell and command)
+  int command_status = 0;
+  bool run_real_commands = false;
+
+  int create_new(const std::string &path) override;
+  ssize_t write(int fd, const void *buffer, size_t count) override;
+  int close(int fd) override;
+  int rename(const std::string &from, const std::string &to) override;
+  int run_command(const std::string &shell, const std::string &command) override;
+  std::string current_directory() override { return start_directory; }
+  const char *environment(const char *name) override;
+};
+
+class Scenario {
+public:
+  explicit Scenario(int lines = 25);
+  ~Scenario();
+
+  // The temporary directory (drive A:'s root unless the test maps drives itself).
+  const std::filesystem::path &root() const { return root_; }
+  // Writes a file below the root (creating directories), bytes as given.
+  void write_file(const std::string &relative, std::string_view bytes);
+  std::string read_file(const std::string &relative) const;
+  bool exists(const std::string &relative) const;
+
+  // Runs the program until the script is used up or the program ends. Returns the exit code,
+  // or -1 when the script ran out first.
+  int run(std::string_view script, std::string_view command_line = "");
+
+  // Screen line n as UTF-8, its attributes ('#' highlighted), its Shift-JIS bytes.
+  std::string line(int n) const { return console.text(n); }
+  std::string attrs(int n) const { return console.attributes(n); }
+  std::string bytes(int n) const { return console.bytes(n); }
+  std::string message_line() const { return line(console.lines() - 1); }
+  std::string screen() const { return console.dump(); }
+
+  VirtualConsole console;
+  ScriptedKeyboard keys;
+  TestHost host;
+  bool fatal = false;
+  std::string fatal_text;
+
+private:
+  std::filesystem::path root_;
+};
+
+// Trailing blanks removed, for comparing screen lines.
+std::string rtrim(std::string text);
