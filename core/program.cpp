@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calc/recalc.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
@@ -33,6 +34,7 @@ void reset_program_state() {
   reset_sheet();
   reset_navigation();
   reset_editing();
+  reset_calc();
   oak_mode = 0;
   oak_service_calls = 0;
 }

@@ -1,0 +1,7 @@
+// The file selector and the drive change dialog.
+#pragma once
+
+// The [R] command: 27 in app.last_key after a worksheet was loaded, 0 otherwise.
+void run_file_selector();
+// Once at start-up: the letters of the drives that the drive change offers.
+void probe_drives();

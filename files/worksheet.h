@@ -1,0 +1,9 @@
+// The worksheet file: save with its overwrite question, and load. Both end by putting 27 in
+// app.last_key when they completed and 0 when they were cancelled or failed.
+#pragma once
+
+void save_worksheet(bool from_exit_menu);
+// Works on the name in app.input_buffer; may replace it. Returns whether to go ahead.
+bool confirm_overwrite();
+// Loads the file named in app.input_buffer.
+void load_worksheet();
