@@ -9,3 +9,5 @@ void load_worksheet() { clear_last_key(); }
 void run_file_selector() { clear_last_key(); }
 void probe_drives() {}
 void write_text_report() { clear_last_key(); }
+#include "files/command.h"
+bool run_command(std::string_view) { return false; }

@@ -22,5 +22,8 @@ void show_cell_cursor();
 void hide_cell_cursor();
 void select_column_header();
 void deselect_column_header();
+// Brings cursor_line and the window back within the screen and the table after the line count
+// changed: top row >= 1, last row <= 150, cursor_line in 2..L-2; the current cell stays.
+void fit_window();
 // The column's letter centred in its width.
 std::string column_header_text(int col);

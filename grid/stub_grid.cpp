@@ -3,6 +3,7 @@
 #include "grid/navigation.h"
 StrVar<40> search_word;
 void draw_sheet() {}
+void fit_window() {}
 void redraw_window() {}
 void redraw_cells() {}
 void draw_scrolled_row() {}
