@@ -9,5 +9,5 @@ void fit_window() {
   app.cursor_line = std::clamp(app.cursor_line, 2, std::max(2, last_window_line()));
   if (window_top_row() < 1) app.cursor_line = app.current_row + 1;
   int last_row = window_top_row() + window_rows() - 1;
-  if (last_row > ROW_COUNT) app.cursor_line -= last_row - ROW_COUNT;
+  if (last_row > ROW_COUNT) app.cursor_line += last_row - ROW_COUNT;
 }
