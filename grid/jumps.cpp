@@ -10,6 +10,7 @@
 #include "grid/grid.h"
 #include "grid/navigation.h"
 
+// Row 0, the end of a table in which no cell has held text yet, is row 1.
 void go_to_row(int row) {
   app.cursor_line = 2;
   app.current_row = std::clamp(row, 1, ROW_COUNT);
@@ -31,10 +32,9 @@ void page_up() {
 
 void jump_to_top() { go_to_row(1); }
 
-// Before any cell has held text the used extent is (0, 0); the end of an empty table is row 1.
 void jump_to_end() {
   update_used_extent();
-  go_to_row(std::max(sheet.used_extent.row, 1));
+  go_to_row(sheet.used_extent.row);
 }
 
 void jump_prompt() {
