@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view FILLER_BLANKS = "                                        ";
 constexpr std::string_view FILLER_ASTERISKS = "****************************************";
-static_assert(FILLER_BLANKS.size() == MAX_COLUMN_WIDTH && FILLER_ASTERISKS.size() == MAX_COLUMN_WIDTH);
+static_assert(FILLER_BLANKS.size() == MAX_COLUMN_WIDTH &&
+              FILLER_ASTERISKS.size() == MAX_COLUMN_WIDTH);
 
 size_t current_width() {
   return static_cast<size_t>(std::clamp(column_width(app.current_col), 1, MAX_COLUMN_WIDTH));

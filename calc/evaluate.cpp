@@ -129,7 +129,8 @@ std::optional<ResultText> evaluate_formula() {
   std::string_view text = cell_text(app.current_col, app.current_row);
   FormulaParts parts = parse_formula(text);
   bool function = parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average;
-  std::optional<Result> result = function ? evaluate_function(parts) : evaluate_operator_form(parts);
+  std::optional<Result> result =
+      function ? evaluate_function(parts) : evaluate_operator_form(parts);
   if (!result) {
     app.formula_invalid = true;
     return std::nullopt;

@@ -17,8 +17,8 @@ void recalculate_all();
 void recalculate_after_edit();
 
 // The clean-up prompt for the current cell, an invalid formula: " 無効のB12(+B12+C3+D4)をｸﾘｱします
-// [実行]確認" waits for 実行 alone, then the cell is emptied. Run by the display text in the clean-up
-// mode.
+// [実行]確認" waits for 実行 alone, then the cell is emptied. Run by the display text in the
+// clean-up mode.
 void clear_invalid_formula_after_prompt();
 
 // The calculation-mode key: off to on with clean-up and a recalculation; on to off. Both redraw
