@@ -9,7 +9,6 @@
 #include "calc/number.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
-#include "core/sjis.h"
 
 namespace {
 
@@ -45,6 +44,21 @@ Result apply_operator(char op, int32_t left, int32_t right) {
   }
 }
 
+// Only a digit or a minus, half- or full-width (lead byte 81h or 82h), can begin a number.
+bool may_begin_number(unsigned char b) {
+  return (b >= '0' && b <= '9') || b == '-' || b == 0x81 || b == 0x82;
+}
+
+// Any other text, a formula among them, converts to 0 without a search: the sums go over up to
+// 150 cells at every evaluation. A plain byte search for "." is safe: where it finds the second
+// half of a double-byte character, the first half is no digit, so the conversion gives 0 anyway.
+int32_t operand_of(const Cell &cell) {
+  if (cell.value != 0) return cell.value;
+  std::string_view text = cell.text;
+  if (text.empty() || !may_begin_number(static_cast<unsigned char>(text[0]))) return 0;
+  return parse_number(text.substr(0, text.find('.'))).value;
+}
+
 // A number literal's value, or the referenced cell's operand value; none for an invalid reference.
 std::optional<int32_t> operand_value(std::string_view operand) {
   if (is_number_literal(operand)) return parse_number(operand).value;
@@ -67,10 +81,10 @@ int32_t range_sum(CellRef from, CellRef to) {
   uint32_t sum = 0;
   if (from.col == to.col) {
     for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row)
-      sum += bits(cell_operand_value(from.col, row));
+      sum += bits(operand_of(sheet.cells[from.col - 1][row - 1]));
   } else {
     for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
-      sum += bits(cell_operand_value(col, from.row));
+      sum += bits(operand_of(sheet.cells[col - 1][from.row - 1]));
   }
   return wrapping(sum);
 }
@@ -118,12 +132,7 @@ ResultText one_decimal_text(RoundedQuotient quotient) {
   return text;
 }
 
-int32_t cell_operand_value(int col, int row) {
-  const Cell &cell = cell_at(col, row);
-  if (cell.value != 0) return cell.value;
-  std::string_view text = cell.text;
-  return parse_number(text.substr(0, sjis::find_bytes(text, "."))).value;
-}
+int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, row)); }
 
 std::optional<ResultText> evaluate_formula() {
   std::string_view text = cell_text(app.current_col, app.current_row);
