@@ -43,7 +43,7 @@ TEST_F(DisplayText, RulesAAndB) {
       {std::string(40, '9'), 40, true, std::string(40, '9')},
   };
   for (const auto &c : cases) {
-    SetUp();
+    fresh_sheet();
     app.calc_mode = c.calc_mode;
     set_column_width(2, c.width);
     put("B1", c.text);
@@ -75,10 +75,10 @@ TEST_F(DisplayText, AValidFormulaLowersTheFlagBeforeItIsEvaluated) {
 // Widths from a file outside 1..40 never write outside the text: they count as 1 or 40.
 TEST_F(DisplayText, WidthsOutOfRangeAreTakenAsTheNearestBound) {
   const std::pair<int, size_t> cases[] = {{0, 1}, {-7, 1}, {41, 40}, {1000000, 40}};
+  const std::string texts[] = {"abc", "12", "+7/2", std::string(40, 'y'), "日本語"_sj};
   for (const auto &[width, length] : cases) {
     set_column_width(1, width);
-    for (std::string t :
-         std::vector<std::string>{"abc", "12", "+7/2", std::string(40, 'y'), "日本語"_sj}) {
+    for (const auto &t : texts) {
       put("A1", t);
       EXPECT_EQ(shown("A1").size(), length) << t << " in " << width;
     }

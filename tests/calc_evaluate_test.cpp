@@ -74,7 +74,7 @@ TEST_F(Evaluate, ResultsAndTheirTexts) {
       {{}, "@SUM(G150..G150)", "0", 0},
   };
   for (const auto &c : cases) {
-    SetUp();
+    fresh_sheet();
     put_all(c.cells);
     std::optional<ResultText> result = evaluate(c.formula);
     ASSERT_TRUE(result) << c.formula;
@@ -113,7 +113,7 @@ TEST_F(Evaluate, InvalidFormulasRaiseTheFlagAndKeepTheValue) {
       "+5/A0",
   };
   for (const auto &formula : formulas) {
-    SetUp();
+    fresh_sheet();
     put("F10", formula);
     set_cell_value(6, 10, 77);
     go_to("F10");
@@ -140,11 +140,11 @@ TEST_F(Evaluate, AReferencedCellGivesItsValueOrItsTextUpToTheFirstPoint) {
       {"2147483648", INT_MIN},
   };
   for (const auto &[text, contributes] : cases) {
-    SetUp();
+    fresh_sheet();
     put("A1", text);
     EXPECT_EQ(cell_operand_value(1, 1), contributes) << text;
   }
-  SetUp();
+  fresh_sheet();
   put("A1", "abc");
   set_cell_value(1, 1, 9);
   EXPECT_EQ(cell_operand_value(1, 1), 9);

@@ -1,8 +1,11 @@
-// A fresh sheet and state for the calculation tests, and cells named by their references.
+// A fresh sheet and state for the calculation tests on a virtual console with scripted keys (so
+// that a prompt shown by mistake fails a test instead of waiting), and cells named by their
+// references.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,15 +14,27 @@
 #include "calc/display_text.h"
 #include "calc/formula.h"
 #include "calc/recalc.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/scripted_keyboard.h"
+#include "console/virtual_console.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
 
 class CalcTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  // Every cell empty, every setting and flag at its start-up value.
+  static void fresh_sheet() {
     app = AppState{};
     reset_sheet();
     reset_calc();
+  }
+
+  void SetUp() override {
+    fresh_sheet();
+    std::setlocale(LC_ALL, "C.UTF-8"); // the console prints its lines as UTF-8
+    screen_init(console);
+    keyboard_init(keys);
   }
 
   static CellRef at(std::string_view ref) { return parse_cell_ref(ref); }
@@ -42,4 +57,7 @@ protected:
     go_to(ref);
     return cell_display_text();
   }
+
+  VirtualConsole console{25};
+  ScriptedKeyboard keys;
 };

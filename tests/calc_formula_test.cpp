@@ -61,12 +61,10 @@ TEST(Range, BothEndsValidInOneColumnOrOneRow) {
 }
 
 TEST(NumberLiteral, BeginsWithAHalfOrFullWidthDigit) {
-  for (std::string text :
-       std::vector<std::string>{"5", "2+3", "2.5", "1,000", "5 ", "０"_sj, "９x"_sj})
-    EXPECT_TRUE(is_number_literal(text)) << text;
-  for (std::string text :
-       std::vector<std::string>{"", "-2", "A1", " 5", "－５"_sj, "\x82", "Ａ"_sj})
-    EXPECT_FALSE(is_number_literal(text)) << text;
+  const std::string literals[] = {"5", "2+3", "2.5", "1,000", "5 ", "０"_sj, "９x"_sj};
+  for (const auto &text : literals) EXPECT_TRUE(is_number_literal(text)) << text;
+  const std::string others[] = {"", "-2", "A1", " 5", "－５"_sj, "\x82", "Ａ"_sj};
+  for (const auto &text : others) EXPECT_FALSE(is_number_literal(text)) << text;
 }
 
 struct FormCase {

@@ -2,13 +2,7 @@
 // clean-up prompt and the switching of the calculation mode.
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "calc_fixture.h"
-#include "console/keys.h"
-#include "console/screen.h"
-#include "console/scripted_keyboard.h"
-#include "console/virtual_console.h"
 #include "core/sjis.h"
 #include "tests/support/scenario.h"
 
@@ -16,13 +10,6 @@ namespace {
 
 class Recalc : public CalcTest {
 protected:
-  void SetUp() override {
-    CalcTest::SetUp();
-    std::setlocale(LC_ALL, "C.UTF-8"); // the console prints its lines as UTF-8
-    screen_init(console);
-    keyboard_init(keys);
-  }
-
   // The current cell is changed as cell entry changes it: its old text and value are saved.
   void edit(std::string_view ref, std::string_view new_text) {
     go_to(ref);
@@ -33,9 +20,6 @@ protected:
 
   std::string message_text() const { return rtrim(console.text(24)); }
   std::string message_attrs() const { return console.attributes(24); }
-
-  VirtualConsole console{25};
-  ScriptedKeyboard keys;
 };
 
 TEST_F(Recalc, ForwardReferencesSeeZeroUntilTheNextDisplay) {
