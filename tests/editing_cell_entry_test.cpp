@@ -66,3 +66,40 @@ TEST(CellEntry, AnEntryRedrawsTheCellsButNotTheHeaderOrTheRowNumbers) {
   for (int line = 2; line <= 23; ++line) EXPECT_GT(after[line], before[line]) << line;
   EXPECT_EQ(t.line(1), s.line(1));
 }
+
+TEST(CellEntry, AFormulaShowsItsResultRightAligned) {
+  Scenario s;
+  s.run("<Right>" + std::string("<Enter>21<Enter><Down><Enter>+B1*2<Enter>"));
+  EXPECT_EQ(status_line(s), "  B2＞+B1*2");
+  EXPECT_EQ(s.bytes(3).substr(13, 12), "\x8A        42\x8B");
+  EXPECT_EQ(s.attrs(3).substr(13, 12), std::string(11, '#') + ".");
+  EXPECT_EQ(cell_value(2, 2), 42);
+}
+
+// A3 adds its own previous result each time it is evaluated: a recalculation starts it again
+// from 3, every drawing of the cell adds 3 more.
+TEST(CellEntry, TheSameTextAgainRedrawsWithoutARecalculation) {
+  const std::string data = "<Enter>1<Enter><Down><Enter>2<Enter><Down><Enter>@SUM(A1..A3)<Enter>";
+  Scenario s;
+  s.run(data);
+  EXPECT_EQ(cell_value(1, 3), 9);
+  Scenario again;
+  again.run(data + "<Enter><Enter>");
+  EXPECT_EQ(cell_value(1, 3), 15);
+  EXPECT_EQ(again.line(4).substr(3, 10), "        15");
+  Scenario changed;
+  std::string erase;
+  for (int i = 0; i < 12; ++i) erase += "<BS>";
+  changed.run(data + "<Enter>" + erase + "@SUM(A3..A1)<Enter>");
+  EXPECT_EQ(cell_value(1, 3), 9);
+}
+
+TEST(CellEntry, AnInvalidFormulaIsRefusedAndTheCellKeepsItsText) {
+  Scenario s;
+  s.run("<Enter>keep<Enter><Enter><BS><BS><BS><BS>+A1+B1+C1<Enter>");
+  EXPECT_EQ(cell_text(1, 1), "keep");
+  EXPECT_EQ(status_line(s), "  A1＞keep");
+  Scenario beyond;
+  beyond.run("<Enter>+H1<Enter><Enter>+A151<Enter>");
+  EXPECT_EQ(cell_text(1, 1), "");
+}

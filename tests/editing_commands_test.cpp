@@ -65,6 +65,20 @@ TEST(InsertRow, ShiftsTheTextsDownAndFormulasKeepTheirText) {
   EXPECT_EQ(status_line(s), "  A3＞");
 }
 
+TEST(RowCommands, AFormulaGoesOnReadingTheSameAddress) {
+  const std::string data = "J4<Enter>" + enter("4") + "<Down>" + enter("5") + "<Down>" +
+                           enter("6") + "A<Right>" + enter("+A5") + "<Left>J3<Enter>";
+  const struct {
+    const char *command, *shown;
+  } cases[] = {{"", "         5"}, {"<Ins>Y", "         4"}, {"<A-d>Y", "         6"}};
+  for (const auto &c : cases) {
+    Scenario s;
+    s.run(data + c.command + "A");
+    EXPECT_EQ(cell_text(2, 1), "+A5") << c.command;
+    EXPECT_EQ(s.bytes(2).substr(14, 10), c.shown) << c.command;
+  }
+}
+
 TEST(DeleteRow, ShiftsTheTextsUpAndFormulasKeepTheirText) {
   Scenario s;
   s.run(rows_3_to_6() + "<A-d>Y");
