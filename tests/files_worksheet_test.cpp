@@ -403,4 +403,18 @@ TEST_F(WorksheetTest, ANameOverFortyEightBytesLoadsButIsNotKept) {
   EXPECT_EQ(app.current_file_name.str(), "OLD.TXT");
 }
 
+TEST_F(WorksheetTest, LoadingCalculatesAndClearsAnInvalidFormulaAfterThePrompt) {
+  s.write_file("BAD.TXT", "21,+A1*2,+Z9,x\r\n");
+  app.input_buffer.set("BAD.TXT");
+  EXPECT_THROW(load_worksheet(), ScriptExhausted);
+  EXPECT_EQ(message_line(), " 無効のC1(+Z9)をｸﾘｱします [実行]確認");
+  s.keys.type("<Enter>");
+  load_worksheet();
+  EXPECT_EQ(cell_value(2, 1), 42);
+  EXPECT_EQ(cell_text(3, 1), "");
+  EXPECT_EQ(cell_text(4, 1), "x");
+  EXPECT_FALSE(app.clear_invalid_formulas);
+  EXPECT_EQ(app.last_key, 27);
+}
+
 } // namespace
