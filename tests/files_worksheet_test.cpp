@@ -236,13 +236,17 @@ TEST_F(WorksheetTest, ANameThatFailsTheTestTouchesNoFile) {
   }
 }
 
-TEST_F(WorksheetTest, SavingReplacesTheFileFoundUnderAnotherCase) {
+TEST_F(WorksheetTest, SavingReplacesTheFileFoundUnderAnotherCaseAndKeepsItsPermissions) {
   s.write_file("keep.txt", "old");
+  std::filesystem::permissions(s.root() / "keep.txt", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
   set_cells({{1, 1, "new"}});
   s.keys.type("KEEP.TXT<Enter>Y");
   save_worksheet(false);
   EXPECT_EQ(s.read_file("keep.txt"), crlf_lines({"new"}) + WIDTHS);
   expect_only_files({"keep.txt"});
+  EXPECT_EQ(std::filesystem::status(s.root() / "keep.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // ---- loading ----
