@@ -144,6 +144,8 @@ std::string from_utf8(std::string_view utf8) {
   return result;
 }
 
+std::string from_unicode(char32_t character) { return from_utf8(encode_utf8(character)); }
+
 char32_t to_unicode(unsigned code) {
   if (code < 0x80) return code;
   if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
