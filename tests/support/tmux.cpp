@@ -97,7 +97,7 @@ std::string TmuxSession::query(const std::string &format) const {
 void TmuxSession::send_keys(std::initializer_list<std::string> keys) {
   for (const auto &key : keys) {
     tmux("send-keys -t " + shell_word(name_) + " " + shell_word(key));
-    std::this_thread::sleep_for(30ms); // longer than the escape delay: Esc, then q is not Alt+q
+    std::this_thread::sleep_for(60ms); // well past the escape delay: Esc, then q is not Alt+q
   }
 }
 
@@ -129,24 +129,34 @@ std::string TmuxSession::dump() const {
   return out;
 }
 
-bool TmuxSession::wait_for(const std::string &text, int line,
-                           std::chrono::milliseconds timeout) const {
+bool TmuxSession::wait_until(const std::function<bool()> &condition,
+                             std::chrono::milliseconds timeout) const {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::string shown = line ? this->line(line) : dump();
-    if (shown.find(text) != std::string::npos) return true;
+    if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
 }
 
+bool TmuxSession::wait_for(const std::string &text, int line,
+                           std::chrono::milliseconds timeout) const {
+  return wait_until(
+      [&] {
+        std::string shown = line ? this->line(line) : dump();
+        return shown.find(text) != std::string::npos;
+      },
+      timeout);
+}
+
 std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!fs::exists(directory_ / "exit")) {
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(20ms);
-  }
+  if (!wait_until([&] { return fs::exists(directory_ / "exit"); }, timeout)) return std::nullopt;
   return std::atoi(read_text("exit").c_str());
+}
+
+void TmuxSession::resize(int width, int height) {
+  tmux("resize-window -t " + shell_word(name_) + " -x " + std::to_string(width) + " -y " +
+       std::to_string(height));
 }
 
 int TmuxSession::cursor_column() const { return std::atoi(query("#{cursor_x}").c_str()) + 1; }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -55,8 +56,14 @@ public:
   // timeout.
   bool wait_for(const std::string &text, int line = 0,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Polls until the condition holds; false on timeout.
+  bool wait_until(const std::function<bool()> &condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Waits until the program has ended; its exit code, or nothing on timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // Gives the pane a new size, as a user resizing the terminal window.
+  void resize(int width, int height);
 
   // tmux's view of the pane.
   int cursor_column() const; // 1-based
