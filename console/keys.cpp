@@ -15,9 +15,8 @@ struct Translation {
   KeyCode code;
 };
 constexpr Translation TRANSLATIONS[] = {
-    {15, 8},   {16, 24},  {72, 9},   {75, 23},  {91, 67},  {93, 72},
-    {94, 54},  {95, 55},  {96, 77},  {97, 67},  {98, 67},  {99, 54},
-    {100, 74}, {101, 55}, {102, 90}, {105, 77}, {113, 23}, {114, 3},
+    {15, 8},  {16, 24}, {72, 9},  {75, 23},  {91, 67},  {93, 72},  {94, 54},  {95, 55},  {96, 77},
+    {97, 67}, {98, 67}, {99, 54}, {100, 74}, {101, 55}, {102, 90}, {105, 77}, {113, 23}, {114, 3},
 };
 
 const Translation *translation_of(int number) {
@@ -91,6 +90,5 @@ KeyCode wait_any_key() {
 }
 
 void wait_enter_key() {
-  while (wait_any_key() != key::ENTER) {
-  }
+  while (wait_any_key() != key::ENTER) {}
 }

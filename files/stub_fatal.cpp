@@ -1,8 +1,8 @@
 // Placeholder until the file services land.
-#include <cstdio>
-#include <cstdlib>
 #include "console/terminal.h"
 #include "core/program.h"
+#include <cstdio>
+#include <cstdlib>
 bool fatal_stop_throws = false;
 void fatal_stop(std::string_view text) {
   if (fatal_stop_throws) throw FatalStop(std::string(text));

@@ -88,9 +88,7 @@ int Scenario::run(std::string_view script, std::string_view command_line) {
   keys.resize_context = &console;
   try {
     return run_program(command_line, console, keys, host);
-  } catch (const ScriptExhausted &) {
-    return -1;
-  } catch (const FatalStop &stop) {
+  } catch (const ScriptExhausted &) { return -1; } catch (const FatalStop &stop) {
     fatal = true;
     fatal_text = stop.what();
     return 1;
