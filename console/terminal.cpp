@@ -5,15 +5,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/terminal_device.h"
 #include "core/cp932.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
 
 namespace {
 
@@ -61,6 +63,24 @@ void append_capability(const char *name) {
   }
 }
 
+bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
+
+// Rewrites a capability in place (its storage belongs to ncurses) with a text no longer than it.
+void shorten_capability(const char *name, const char *text) {
+  char *s = tigetstr(name);
+  if (has_capability(s) && std::strlen(s) >= std::strlen(text)) std::strcpy(s, text);
+}
+
+// The only attribute is reverse video and the alternate character set is never used, so on an
+// ANSI terminal attributes change with ESC [ 7 m and ESC [ m alone, without the character-set
+// resets and the other attributes that the usual entries send each time.
+void economise_attribute_changes() {
+  const char *reverse = tigetstr("rev");
+  if (!has_capability(reverse) || std::strcmp(reverse, "\033[7m") != 0) return;
+  shorten_capability("sgr", "\033[%?%p1%p3%|%t7%;m");
+  shorten_capability("sgr0", "\033[m");
+}
+
 void prepare_restore_bytes() {
   restore_length = 0;
   for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
@@ -100,16 +120,16 @@ int from_environment(const char *name) {
 
 } // namespace
 
-bool terminal_size(int &lines, int &columns) {
+bool terminal_size(int &height, int &width) {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    lines = size.ws_row;
-    columns = size.ws_col;
+    height = size.ws_row;
+    width = size.ws_col;
     return true;
   }
-  lines = from_environment("LINES");
-  columns = from_environment("COLUMNS");
-  return lines > 0 && columns > 0;
+  height = from_environment("LINES");
+  width = from_environment("COLUMNS");
+  return height > 0 && width > 0;
 }
 
 bool take_resize_signal() {
@@ -150,6 +170,7 @@ bool TerminalDevice::start(std::string &error) {
   leaveok(stdscr, TRUE);
   set_escdelay(25);
   define_modified_keys();
+  economise_attribute_changes();
   prepare_restore_bytes();
   set_line_count(LINES);
   open_ = true;
@@ -192,14 +213,14 @@ std::unique_ptr<Terminal> open_terminal(std::string &error) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
-  int lines = 0, columns = 0;
-  if (!terminal_size(lines, columns)) {
+  int height = 0, width = 0;
+  if (!terminal_size(height, width)) {
     error = "cannot read the size of the terminal";
     return nullptr;
   }
-  if (columns < MIN_COLUMNS || lines < MIN_LINES) {
-    error = "the terminal has " + std::to_string(columns) + " columns and " +
-            std::to_string(lines) + " lines; mta needs at least 80 columns and 8 lines";
+  if (width < MIN_COLUMNS || height < MIN_LINES) {
+    error = "the terminal has " + std::to_string(width) + " columns and " + std::to_string(height) +
+            " lines; mta needs at least 80 columns and 8 lines";
     return nullptr;
   }
   auto device = std::make_unique<TerminalDevice>(cp932::locale_is_utf8());

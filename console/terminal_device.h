@@ -10,7 +10,7 @@
 #include "console/terminal.h"
 
 // The terminal's size as the kernel reports it; false when it cannot be read.
-bool terminal_size(int &lines, int &columns);
+bool terminal_size(int &height, int &width);
 // Whether a SIGWINCH came since the last call.
 bool take_resize_signal();
 // Waits until input can be read or a signal arrives (SIGWINCH gets through only here).
