@@ -87,13 +87,15 @@ void TerminalDevice::scroll(bool up, int top, int bottom) {
     std::rotate(first, last - 1, last);
   int freed = up ? bottom : top;
   cells_[freed] = blank_line(fill_);
-  if (bottom <= terminal_lines_) {
-    wsetscrreg(stdscr, top - 1, bottom - 1);
-    scrollok(stdscr, TRUE);
-    wscrl(stdscr, up ? 1 : -1);
-    scrollok(stdscr, FALSE);
-    wsetscrreg(stdscr, 0, LINES - 1);
+  if (bottom > terminal_lines_) { // partly off a terminal lower than L: draw what it shows
+    for (int line = top; line <= terminal_lines_; ++line) draw_line(line);
+    return;
   }
+  wsetscrreg(stdscr, top - 1, bottom - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, up ? 1 : -1);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
   draw_line(freed);
 }
 

@@ -94,6 +94,15 @@ TEST(EndToEnd, QuitLeavesOnlyTheBannerAndTheTerminalAsBefore) {
   EXPECT_EQ(mta.standard_error(), "");
 }
 
+TEST(EndToEnd, LocaleThatIsNotUtf8GetsAsciiMarks) {
+  REQUIRE_TMUX();
+  TmuxOptions options;
+  options.environment = {{"LC_ALL", "C"}};
+  TmuxSession mta(options);
+  ASSERT_TRUE(mta.wait_for("  A1??", 24)) << mta.dump(); // ＞ is two columns of marks
+  EXPECT_EQ(mta.line(25), " [H]????");                  // ﾍﾙﾌﾟ: one column each
+}
+
 TEST(EndToEnd, TooSmallTerminalIsRefusedBeforeAnythingIsDrawn) {
   REQUIRE_TMUX();
   for (auto [width, height] : {std::pair{79, 25}, std::pair{80, 7}}) {
