@@ -100,7 +100,7 @@ TEST(EndToEnd, LocaleThatIsNotUtf8GetsAsciiMarks) {
   options.environment = {{"LC_ALL", "C"}};
   TmuxSession mta(options);
   ASSERT_TRUE(mta.wait_for("  A1??", 24)) << mta.dump(); // ＞ is two columns of marks
-  EXPECT_EQ(mta.line(25), " [H]????");                  // ﾍﾙﾌﾟ: one column each
+  EXPECT_EQ(mta.line(25), " [H]????");                   // ﾍﾙﾌﾟ: one column each
 }
 
 TEST(EndToEnd, TooSmallTerminalIsRefusedBeforeAnythingIsDrawn) {
@@ -168,6 +168,7 @@ TEST(EndToEnd, JapaneseTypedInUtf8ArrivesAsShiftJisAndShowsAgain) {
   mta.send_keys({"Enter"});
   EXPECT_TRUE(cursor_hidden(mta));
   EXPECT_TRUE(mta.wait_for("  A1＞表－ｶﾅa", 24)) << mta.dump();
+  EXPECT_TRUE(mta.wait_for("  1表－ｶﾅa   ▌", 2)) << mta.dump(); // in the cell, as wide as typed
 }
 
 } // namespace
