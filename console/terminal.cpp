@@ -113,6 +113,19 @@ void remove_signal_handlers() {
   sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
 
+// Raw keys (Ctrl-C is a key), no echo, keypad keys decoded with a short escape delay, reads that
+// never block (the keyboard waits in ppoll), and the hidden cursor left wherever it is.
+void set_input_and_output_modes() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  set_escdelay(25);
+}
+
 int from_environment(const char *name) {
   const char *text = std::getenv(name);
   return text ? std::atoi(text) : 0;
@@ -161,14 +174,7 @@ bool TerminalDevice::start(std::string &error) {
     return false;
   }
   set_term(curses_screen);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  leaveok(stdscr, TRUE);
-  set_escdelay(25);
+  set_input_and_output_modes();
   define_modified_keys();
   economise_attribute_changes();
   prepare_restore_bytes();
