@@ -71,7 +71,7 @@ TmuxSession::TmuxSession(TmuxOptions options) {
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary directory");
   directory_ = pattern;
   name_ = "mta-e2e-" + std::to_string(getpid()) + "-" + directory_.filename().string();
-  socket_ = name_;
+  socket_ = (directory_ / "tmux.socket").string(); // a server of its own, gone with the directory
   std::ofstream(directory_ / "run.sh") << pane_script(directory_, options);
   tmux("new-session -d -s " + shell_word(name_) + " -x " + std::to_string(options.width) + " -y " +
        std::to_string(options.height) + " " +
@@ -85,7 +85,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::string &arguments) const {
-  return run_and_read("tmux -L " + shell_word(socket_) + " -f /dev/null " + arguments +
+  return run_and_read("tmux -S " + shell_word(socket_) + " -f /dev/null " + arguments +
                       " 2>/dev/null");
 }
 

@@ -1,7 +1,8 @@
 // A small driver for end-to-end tests of the real build/mta in tmux: a detached session of a
-// given size on a tmux server of its own, running mta in a temporary directory with a chosen
-// environment, keys sent by tmux's names, the pane captured as text, bounded waits for a text or
-// for the program's end, the exit code and the terminal modes (stty -g) from before and after.
+// given size on a tmux server of its own (its socket in the session's temporary directory),
+// running mta in that directory with a chosen environment, keys sent by tmux's names, the pane
+// captured as text, bounded waits for a text or for the program's end, the exit code and the
+// terminal modes (stty -g) from before and after.
 #pragma once
 
 #include <chrono>
