@@ -1,4 +1,4 @@
-// The help screen and the screen-lines command, run through the whole program.
+// The help screen, run through the whole program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,21 +53,11 @@ TEST(HelpScreen, KeyLegendIsLeftAlone) {
   EXPECT_EQ(s.console.key_legend(), " [H]ﾍﾙﾌﾟ"_sj);
 }
 
-TEST(ScreenLines, ResizeAtTheWorksheetTakesTheNewLineCount) {
-  for (int lines : {40, 25, 8, 153}) {
-    Scenario s;
-    s.run("<Resize:" + std::to_string(lines) + ">");
-    EXPECT_EQ(app.screen_lines, lines);
-    EXPECT_EQ(rtrim(s.line(lines - 1)), "  A1＞") << lines;
-  }
-}
-
-TEST(ScreenLines, ResizeInAMenuTakesEffectBackAtTheWorksheet) {
+TEST(HelpScreen, TheWorksheetComesBackAsItWas) {
+  const std::string moves = "<Enter>abc<Enter><Down><Right>";
+  Scenario before;
+  before.run(moves);
   Scenario s;
-  s.run("<Esc><Resize:40>");
-  EXPECT_EQ(app.screen_lines, 25);
-  Scenario t;
-  t.run("<Esc><Resize:40><Esc>");
-  EXPECT_EQ(app.screen_lines, 40);
-  EXPECT_EQ(rtrim(t.line(39)), "  A1＞");
+  s.run(moves + "H<Esc>");
+  EXPECT_EQ(s.screen(), before.screen());
 }

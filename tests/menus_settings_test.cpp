@@ -5,6 +5,8 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "grid/grid.h"
+#include "menus/menus.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -150,4 +152,36 @@ TEST(CalcModeKey, TabSwitchesCalculationOffAndOnWithoutAMessage) {
   Scenario t;
   t.run("<Tab><Tab>");
   EXPECT_TRUE(app.calc_mode);
+}
+
+TEST(ColumnWidths, EachStepRedrawsTheWindowWithTheHeaderStillSelected) {
+  Scenario s;
+  s.run("<Enter>abc<Enter><Esc>ER<Right><Enter><Right>");
+  const int separator = separator_column(2);
+  EXPECT_EQ(separator, 3 + 11 + 12);
+  EXPECT_EQ(s.bytes(2)[separator - 1], GLYPH_SEPARATOR);
+  EXPECT_EQ(s.line(2).substr(3, 3), "abc");
+  // The selected header cell stands out of the highlighted header line in the normal attribute.
+  EXPECT_EQ(s.attrs(1).substr(separator_column(1), 11), std::string(11, '.'));
+  Scenario t;
+  t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
+  EXPECT_EQ(t.attrs(1).substr(separator_column(1), 11), std::string(11, '#'));
+}
+
+TEST(CalcModeMenu, CalculationOffRedrawsTheCellsEvenWhenAlreadyOff) {
+  Scenario s;
+  s.run("<Enter>+2*3<Enter><Esc>ECN");
+  EXPECT_EQ(s.line(2).substr(3, 4), "+2*3");
+  s.console.reset_counters();
+  s.keys.type("CN");
+  environment_menu();
+  for (int line = 2; line <= 23; ++line)
+    EXPECT_GT(s.console.written_cells_per_line()[line], 0) << line;
+  EXPECT_EQ(rtrim(s.line(24)), "  設定完了");
+}
+
+TEST(CalcModeMenu, CalculationOnShowsTheResults) {
+  Scenario s;
+  s.run("<Enter>+2*3<Enter><Esc>ECN<Esc>ECY");
+  EXPECT_EQ(rtrim(s.line(2)).substr(3, 10), "         6");
 }
