@@ -95,7 +95,8 @@ struct FileBlock {
   bool write_failed = false;
   bool disk_full = false;
   bool end_of_file = false;
-  int handle = -1;
+  int handle = -1;     // the host's file descriptor
+  int slot = -1;       // the block's place in the open-file registry
   size_t capacity = 0; // 0: no buffer, every read is one byte
   size_t read_position = 0;
   size_t unread = 0;
@@ -140,6 +141,8 @@ bool close_all_files();
 // characters, after an optional directory part in path form. On failure error_text is
 // "ファイル名が誤りです。".
 bool validate_file_name(std::string_view name);
+// A name part alone: base and extension of valid characters (lower case is taken as upper).
+bool is_valid_dos_name(std::string_view name);
 // The path form alone (drive, "\", components "." ".." or names), as change_directory tests it.
 bool validate_path(std::string_view path);
 

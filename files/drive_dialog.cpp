@@ -8,8 +8,6 @@
 #include "files/dos.h"
 #include "files/selector.h"
 
-StrVar<26> drive_letters;
-
 namespace {
 
 constexpr int FIRST_LETTER_POSITION = 24;

@@ -15,5 +15,6 @@ void run_file_selector();
 // The drive change dialog on the message line; leaves a ready drive current and app.current_path
 // refreshed.
 void change_drive();
-// Once at start-up: the letters of the drives that the drive change offers.
+// Once at start-up: the letters of the drives that the drive change offers (a run from A) go to
+// drive_letters.
 void probe_drives();
