@@ -4,4 +4,12 @@
 
 #include <string>
 
+#include "core/sheet.h"
+#include "core/strvar.h"
+
 std::string cell_display_text();
+
+// The same text in a fixed buffer, for the recalculations that produce it for every used cell and
+// discard it. A width outside 1..40 is taken as the nearest of the two.
+using DisplayText = StrVar<MAX_COLUMN_WIDTH>;
+DisplayText current_cell_display_text();

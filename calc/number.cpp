@@ -45,15 +45,27 @@ ParsedNumber parse_number(std::string_view text) {
   return {static_cast<int32_t>(value), true};
 }
 
-std::string format_number(int32_t value) {
-  if (value == 0) return "0";
+size_t write_number(int32_t value, char *out) {
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  std::string digits;
-  for (; magnitude > 0; magnitude /= 10) digits.insert(digits.begin(), char('0' + magnitude % 10));
-  return value < 0 ? "-" + digits : digits;
+  char digits[10];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  size_t length = 0;
+  if (value < 0) out[length++] = '-';
+  while (n > 0) out[length++] = digits[--n];
+  return length;
+}
+
+std::string format_number(int32_t value) {
+  char text[MAX_NUMBER_TEXT];
+  return std::string(text, write_number(value, text));
 }
 
 std::string format_number_right(int32_t value, int n) {
+  if (n <= 0) return {};
   std::string t = format_number(value);
   int c = static_cast<int>(t.size());
   if (c > n) return t.substr(static_cast<size_t>(c - n));

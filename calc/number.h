@@ -11,8 +11,13 @@ struct ParsedNumber {
   bool valid;
 };
 
+constexpr size_t MAX_NUMBER_TEXT = 11; // "-2147483648"
+
 ParsedNumber parse_number(std::string_view text);
 // At most 11 characters: "0", "-2147483648", "42".
 std::string format_number(int32_t value);
-// Right-justified in exactly n characters: blanks in front, or the last n characters.
+// The same text written to out (room for MAX_NUMBER_TEXT bytes); returns its length.
+size_t write_number(int32_t value, char *out);
+// Right-justified in exactly n characters: blanks in front, or the last n characters (none for
+// n <= 0).
 std::string format_number_right(int32_t value, int n);

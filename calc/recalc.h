@@ -16,6 +16,11 @@ void recalculate_all();
 // As recalculate_all, but an invalid formula undoes the current cell's change and shows 無効!!.
 void recalculate_after_edit();
 
+// The clean-up prompt for the current cell, an invalid formula: " 無効のB12(+B12+C3+D4)をｸﾘｱします
+// [実行]確認" waits for 実行 alone, then the cell is emptied. Run by the display text in the
+// clean-up mode.
+void clear_invalid_formula_after_prompt();
+
 // The calculation-mode key: off to on with clean-up and a recalculation; on to off. Both redraw
 // the cells and show the cell cursor.
 void switch_calculation_by_key();
@@ -23,4 +28,5 @@ void switch_calculation_by_key();
 void switch_calculation_on_by_menu();
 void switch_calculation_off_by_menu();
 
+// The restore point emptied, as at start-up.
 void reset_calc();

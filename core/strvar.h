@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,8 @@ public:
   // Both return false, leaving the text as it was, when the result would not fit.
   bool set(std::string_view text) {
     if (text.size() > Capacity) return false;
-    text.copy(bytes_.data(), text.size());
+    // The text may be a view of these very bytes (drop_first).
+    std::memmove(bytes_.data(), text.data(), text.size());
     length_ = text.size();
     return true;
   }

@@ -1,0 +1,149 @@
+// Evaluation of formulas. All arithmetic is on 32-bit values wrapping modulo 2^32, done in
+// unsigned or 64-bit arithmetic so that no overflow is undefined.
+#include "calc/evaluate.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "calc/formula.h"
+#include "calc/number.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+
+namespace {
+
+struct Result {
+  int32_t value;
+  ResultText text;
+};
+
+int32_t wrapping(uint32_t value) { return static_cast<int32_t>(value); }
+uint32_t bits(int32_t value) { return static_cast<uint32_t>(value); }
+
+ResultText integer_text(int32_t value) {
+  char digits[MAX_NUMBER_TEXT];
+  ResultText text;
+  text.set({digits, write_number(value, digits)});
+  return text;
+}
+
+Result integer_result(int32_t value) { return {value, integer_text(value)}; }
+
+// Division by zero gives 0 and "0.0"; it is not an error.
+Result quotient_result(int32_t a, int32_t n) {
+  RoundedQuotient quotient = n == 0 ? RoundedQuotient{0, 0} : rounded_quotient(a, n);
+  return {quotient.q, one_decimal_text(quotient)};
+}
+
+Result apply_operator(char op, int32_t left, int32_t right) {
+  switch (op) {
+  case '+': return integer_result(wrapping(bits(left) + bits(right)));
+  case '-': return integer_result(wrapping(bits(left) - bits(right)));
+  case '*': return integer_result(wrapping(bits(left) * bits(right)));
+  default: return quotient_result(left, right);
+  }
+}
+
+// Only a digit or a minus, half- or full-width (lead byte 81h or 82h), can begin a number.
+bool may_begin_number(unsigned char b) {
+  return (b >= '0' && b <= '9') || b == '-' || b == 0x81 || b == 0x82;
+}
+
+// Any other text, a formula among them, converts to 0 without a search: the sums go over up to
+// 150 cells at every evaluation. A plain byte search for "." is safe: where it finds the second
+// half of a double-byte character, the first half is no digit, so the conversion gives 0 anyway.
+int32_t operand_of(const Cell &cell) {
+  if (cell.value != 0) return cell.value;
+  std::string_view text = cell.text;
+  if (text.empty() || !may_begin_number(static_cast<unsigned char>(text[0]))) return 0;
+  return parse_number(text.substr(0, text.find('.'))).value;
+}
+
+// A number literal's value, or the referenced cell's operand value; none for an invalid reference.
+std::optional<int32_t> operand_value(std::string_view operand) {
+  if (is_number_literal(operand)) return parse_number(operand).value;
+  CellRef ref = parse_cell_ref(operand);
+  if (!is_valid_ref(ref)) return std::nullopt;
+  return cell_operand_value(ref.col, ref.row);
+}
+
+std::optional<Result> evaluate_operator_form(const FormulaParts &parts) {
+  std::optional<int32_t> left = operand_value(parts.first);
+  if (!left) return std::nullopt;
+  if (parts.form == FormulaForm::SingleOperand) return integer_result(*left);
+  std::optional<int32_t> right = operand_value(parts.second);
+  if (!right) return std::nullopt;
+  return apply_operator(parts.op, *left, *right);
+}
+
+// The sum of the operand values over a valid range, whichever end comes first.
+int32_t range_sum(CellRef from, CellRef to) {
+  uint32_t sum = 0;
+  if (from.col == to.col) {
+    for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row)
+      sum += bits(operand_of(sheet.cells[from.col - 1][row - 1]));
+  } else {
+    for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
+      sum += bits(operand_of(sheet.cells[col - 1][from.row - 1]));
+  }
+  return wrapping(sum);
+}
+
+// Every cell of the range counts, empty and label cells too.
+int32_t range_count(CellRef from, CellRef to) {
+  return from.col == to.col ? std::abs(from.row - to.row) + 1 : std::abs(from.col - to.col) + 1;
+}
+
+std::optional<Result> evaluate_function(const FormulaParts &parts) {
+  CellRef from = parse_cell_ref(parts.first);
+  CellRef to = parse_cell_ref(parts.second);
+  if (!is_valid_range(from, to)) return std::nullopt;
+  int32_t sum = range_sum(from, to);
+  if (parts.form == FormulaForm::Sum) return integer_result(sum);
+  return quotient_result(sum, range_count(from, to));
+}
+
+} // namespace
+
+RoundedQuotient rounded_quotient(int32_t a, int32_t n) {
+  int64_t q = int64_t{a} / n;
+  int64_t r = a - q * n;
+  int64_t d = 10 * r / n;
+  int64_t r2 = 10 * r - d * n;
+  int64_t e = 10 * r2 / n;
+  if (e >= 5) ++d;
+  if (e <= -5) --d;
+  if (d == 10 || d == -10) {
+    q += d / 10;
+    d = 0;
+  }
+  return {wrapping(static_cast<uint32_t>(q)), static_cast<int>(d)};
+}
+
+ResultText one_decimal_text(RoundedQuotient quotient) {
+  char digits[MAX_NUMBER_TEXT];
+  size_t length = write_number(quotient.q, digits);
+  ResultText text;
+  if (quotient.d < 0 && quotient.q == 0) text.set("-");
+  text.append({digits, length});
+  text.append(".");
+  char digit = static_cast<char>('0' + std::abs(quotient.d));
+  text.append({&digit, 1});
+  return text;
+}
+
+int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, row)); }
+
+std::optional<ResultText> evaluate_formula() {
+  std::string_view text = cell_text(app.current_col, app.current_row);
+  FormulaParts parts = parse_formula(text);
+  bool function = parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average;
+  std::optional<Result> result =
+      function ? evaluate_function(parts) : evaluate_operator_form(parts);
+  if (!result) {
+    app.formula_invalid = true;
+    return std::nullopt;
+  }
+  set_cell_value(app.current_col, app.current_row, result->value);
+  return result->text;
+}
