@@ -180,6 +180,12 @@ void back_to_grid() {
 
 } // namespace
 
+void reset_selector() {
+  search_pattern.clear();
+  left_directory.clear();
+  listing.count = 0;
+}
+
 void run_file_selector() {
   if (search_pattern.empty()) search_pattern.set("*.*");
   left_directory.clear();
