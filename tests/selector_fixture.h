@@ -65,6 +65,12 @@ protected:
   }
   void make_read_only(const std::string &relative) { chmod((s.root() / relative).c_str(), 0444); }
 
+  // Makes a directory of the current drive current, as a move in the selector would.
+  void go_to(std::string_view directory) {
+    change_directory(directory);
+    read_current_path();
+  }
+
   std::string row(int n) const { return rtrim(s.line(n)); }
   std::string message_line() const { return rtrim(s.message_line()); }
 
