@@ -127,6 +127,7 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
   block.scratch_path = scratch;
   block.host_path = join_host(resolved.host_dir, target);
+  if (old) dos_host().copy_mode(block.host_path, scratch);
   start_block(block, name, capacity, fd);
   block.writing = true;
   return true;
