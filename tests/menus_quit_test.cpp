@@ -42,7 +42,7 @@ TEST_F(QuitMenu, AlwaysOpensOnSave) {
 
 TEST(QuitMenuScenario, CancelledSaveBringsTheMainMenuBackOnQuit) {
   Scenario s;
-  EXPECT_EQ(s.run("<Esc>QW"), -1);
+  EXPECT_EQ(s.run("<Esc>QW<Esc>"), -1);
   EXPECT_EQ(rtrim(s.line(24)), "  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了");
   EXPECT_EQ(s.console.cursor_position(), 40);
 }

@@ -86,9 +86,11 @@ TEST_F(SelectorTest, ProtectedFilesAreMarkedAndLoadable) {
 TEST_F(SelectorTest, LongHostNameIsListedUnderItsAliasAndLoads) {
   s.write_file("budget report.csv", "10,20\r\n");
   start();
-  EXPECT_TRUE(select("<Enter>"));
+  EXPECT_FALSE(select(""));
   EXPECT_EQ(row(2).substr(0, 13), " BUDGET~1.CSV");
+  EXPECT_TRUE(select("<Enter>"));
   EXPECT_EQ(app.last_key, 27);
+  EXPECT_EQ(app.current_file_name, "BUDGET~1.CSV");
   EXPECT_EQ(cell_text(1, 1), "10");
 }
 
