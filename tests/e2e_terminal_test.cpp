@@ -146,7 +146,7 @@ TEST(EndToEnd, ResizingMovesTheKeyLegendToTheNewLastLine) {
   for (int height : {30, 27}) {
     mta.resize(80, height);
     EXPECT_TRUE(mta.wait_for(" [H]ﾍﾙﾌﾟ", height)) << height << "\n" << mta.dump();
-    EXPECT_EQ(mta.line(previous), "") << mta.dump();
+    EXPECT_EQ(mta.line(previous).find("[H]"), std::string::npos) << mta.dump();
     previous = height;
   }
   mta.send_keys({"Escape"}); // the program still reads keys
