@@ -46,7 +46,7 @@ const char HELP_TEXT[] =
     "\n"
     "Exit status:\n"
     "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
-    "  1  an internal fault, or --print could not read FILE\n"
+    "  1  an internal fault, or --print could not read FILE or write its report\n"
     "  2  bad usage, or a terminal smaller than 80 columns by 8 lines\n"
     "\n"
     "Full documentation: man mta\n";

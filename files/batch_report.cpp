@@ -3,6 +3,7 @@
 // lines on standard output, in the locale's encoding or as the Shift-JIS bytes that [T] writes.
 #include "files/batch_report.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -81,12 +82,15 @@ bool load_named_file(std::string_view name) {
   return app.last_key == key::ESCAPE;
 }
 
-void write_report(bool framed, bool sjis) {
+// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
+bool write_report(bool framed, bool sjis) {
   for (const std::string &line : report_lines(framed)) {
     std::string out = sjis ? line + "\r\n" : for_locale(line, true) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "mta: write error: %s\n", std::strerror(errno));
+  return false;
 }
 
 int load_and_report(const BatchReportRequest &request, const std::string &name) {
@@ -100,8 +104,7 @@ int load_and_report(const BatchReportRequest &request, const std::string &name) 
     report_error(request.file, error_text.str());
     return 1;
   }
-  write_report(request.framed, request.sjis);
-  return 0;
+  return write_report(request.framed, request.sjis) ? 0 : 1;
 }
 
 } // namespace

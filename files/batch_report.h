@@ -11,5 +11,5 @@ struct BatchReportRequest {
 };
 
 // 0 when the report was written; 1 when the file could not be loaded (its error text goes to
-// standard error).
+// standard error) or standard output could not take the report.
 int run_batch_report(const BatchReportRequest &request);

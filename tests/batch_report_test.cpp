@@ -127,6 +127,12 @@ TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
   }
 }
 
+TEST(BatchReport, ReportThatCannotBeWrittenFails) {
+  Outcome run = run_mta("--print URIAGE.TXT >/dev/full", in_directory(EXAMPLES));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "mta: write error: No space left on device\n");
+}
+
 // Cleared as the clean-up prompt clears it when 実行 answers it, and named with its cell and text.
 TEST(BatchReport, InvalidFormulaIsClearedAndReported) {
   Scenario s;
