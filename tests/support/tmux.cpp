@@ -72,6 +72,8 @@ TmuxSession::TmuxSession(TmuxOptions options) {
   directory_ = pattern;
   name_ = "mta-e2e-" + std::to_string(getpid()) + "-" + directory_.filename().string();
   socket_ = (directory_ / "tmux.socket").string(); // a server of its own, gone with the directory
+  for (const auto &[name, bytes] : options.files)
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
   std::ofstream(directory_ / "run.sh") << pane_script(directory_, options);
   tmux("new-session -d -s " + shell_word(name_) + " -x " + std::to_string(options.width) + " -y " +
        std::to_string(options.height) + " " +

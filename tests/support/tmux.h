@@ -23,6 +23,8 @@ struct TmuxOptions {
   std::map<std::string, std::string> environment;
   // The program to run; MTA_BINARY when empty.
   std::string program;
+  // Files written into the directory before the program starts: name and bytes.
+  std::map<std::string, std::string> files;
 };
 
 class TmuxSession {
