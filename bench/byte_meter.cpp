@@ -49,9 +49,12 @@ struct Program {
   const char *sheet_extension;
 };
 
-const Program MTA = {"mta", MTA_BINARY, {"\r", BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE,
-                                          BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE},
-                     {"\033", "Q", "Q"}, ".TXT"};
+const Program MTA = {
+    "mta",
+    MTA_BINARY,
+    {"\r", BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE, BACKSPACE},
+    {"\033", "Q", "Q"},
+    ".TXT"};
 // sc itself, measured on the same sheets where it is installed.
 const Program SC = {"sc", "/usr/bin/sc", {"="}, {"q", "n"}, ".sc"};
 

@@ -78,8 +78,8 @@ std::string sc_sheet_file(const std::string &worksheet_file) {
       std::string text = line.substr(field, comma - field);
       field = comma + 1;
       if (!text.empty())
-        out += "let " + std::string(1, static_cast<char>('A' + col)) + std::to_string(row) +
-               " = " + sc_expression(text) + "\n";
+        out += "let " + std::string(1, static_cast<char>('A' + col)) + std::to_string(row) + " = " +
+               sc_expression(text) + "\n";
     }
   }
   return out;
