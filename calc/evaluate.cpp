@@ -49,14 +49,20 @@ bool may_begin_number(unsigned char b) {
   return (b >= '0' && b <= '9') || b == '-' || b == 0x81 || b == 0x82;
 }
 
+// A text that may be a number, converted up to its first "."; a plain byte search for "." is
+// safe: where it finds the second half of a double-byte character, the first half is no digit,
+// so the conversion gives 0 anyway. Kept out of line so that the sums' loop stays small.
+[[gnu::noinline]] int32_t operand_of_text(std::string_view text) {
+  return parse_number(text.substr(0, text.find('.'))).value;
+}
+
 // Any other text, a formula among them, converts to 0 without a search: the sums go over up to
-// 150 cells at every evaluation. A plain byte search for "." is safe: where it finds the second
-// half of a double-byte character, the first half is no digit, so the conversion gives 0 anyway.
-int32_t operand_of(const Cell &cell) {
+// 150 cells at every evaluation, and each redraw evaluates the visible formulas again.
+inline int32_t operand_of(const Cell &cell) {
   if (cell.value != 0) return cell.value;
   std::string_view text = cell.text;
   if (text.empty() || !may_begin_number(static_cast<unsigned char>(text[0]))) return 0;
-  return parse_number(text.substr(0, text.find('.'))).value;
+  return operand_of_text(text);
 }
 
 // A number literal's value, or the referenced cell's operand value; none for an invalid reference.

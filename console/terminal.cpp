@@ -114,7 +114,9 @@ void remove_signal_handlers() {
 }
 
 // Raw keys (Ctrl-C is a key), no echo, keypad keys decoded with a short escape delay, reads that
-// never block (the keyboard waits in ppoll), and the hidden cursor left wherever it is.
+// never block (the keyboard waits in ppoll), and the hidden cursor left wherever it is. An update
+// is not broken off for typed-ahead keys, so that it reaches the terminal in one write instead
+// of a write and an input poll every few lines.
 void set_input_and_output_modes() {
   raw();
   noecho();
@@ -124,6 +126,7 @@ void set_input_and_output_modes() {
   nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
   set_escdelay(25);
+  typeahead(-1);
 }
 
 int from_environment(const char *name) {

@@ -8,7 +8,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <memory>
-#include <vector>
 #include <wchar.h>
 
 namespace cp932 {
@@ -63,29 +62,39 @@ std::string encode_utf8(char32_t c) {
   return s;
 }
 
-char32_t decode_utf32(const std::string &bytes) {
-  // iconv to UTF-32LE gives four bytes.
-  if (bytes.size() != 4) return 0;
-  auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
-  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+// iconv to WCHAR_T (the C library's own UCS-4, converted without loading a module) gives one
+// wchar_t.
+char32_t decode_wide(const std::string &bytes) {
+  if (bytes.size() != sizeof(wchar_t)) return 0;
+  wchar_t w = 0;
+  std::memcpy(&w, bytes.data(), sizeof w);
+  return static_cast<char32_t>(w);
 }
 
-// Double-byte codes, looked up once: 65,536 entries of Unicode (0 = none).
-const std::vector<char32_t> &double_byte_table() {
-  static const std::vector<char32_t> table = [] {
-    std::vector<char32_t> t(65536, 0);
-    Converter c("UTF-32LE", "CP932");
-    std::string out;
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-      if (lead >= 0xA0 && lead < 0xE0) continue;
-      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        if (c.convert(std::string_view(in, 2), out)) t[lead * 256 + trail] = decode_utf32(out);
-      }
-    }
-    return t;
-  }();
-  return table;
+bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+using UnicodeRow = std::array<char32_t, 256>;
+
+// The Unicode characters of one lead byte's codes (0 = none).
+std::unique_ptr<UnicodeRow> converted_row(unsigned lead) {
+  static Converter c("WCHAR_T", "CP932");
+  auto row = std::make_unique<UnicodeRow>();
+  row->fill(0);
+  std::string out;
+  for (unsigned trail = 0x40; is_lead(lead) && trail <= 0xFC; ++trail) {
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    if (c.convert(std::string_view(in, 2), out)) (*row)[trail] = decode_wide(out);
+  }
+  return row;
+}
+
+// Double-byte codes, converted a lead byte's row at a time when one of its codes is first asked
+// for: a screen needs few rows, and all 11,000 codes at once cost milliseconds of start-up.
+char32_t double_byte_unicode(unsigned code) {
+  static std::array<std::unique_ptr<UnicodeRow>, 256> rows;
+  auto &row = rows[(code >> 8) & 0xFF];
+  if (!row) row = converted_row((code >> 8) & 0xFF);
+  return (*row)[code & 0xFF];
 }
 
 // Ruled-line codes of row 86h, drawn as two one-column box-drawing characters by their role:
@@ -154,7 +163,7 @@ char32_t to_unicode(unsigned code) {
   if (code < 0x80) return code;
   if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
   if (code < 256) return 0;
-  return double_byte_table()[code & 0xFFFF];
+  return double_byte_unicode(code);
 }
 
 Glyph glyph(unsigned code, bool utf8, bool lone) {
