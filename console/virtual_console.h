@@ -51,7 +51,10 @@ public:
     long clears = 0;
   };
   const Counters &counters() const { return counters_; }
-  void reset_counters() { counters_ = {}; }
+  void reset_counters() {
+    counters_ = {};
+    written_per_line_.assign(written_per_line_.size(), 0);
+  }
   // The lines that received cells since the last reset_counters (1-based; index 0 unused).
   std::vector<int> written_cells_per_line() const { return written_per_line_; }
 

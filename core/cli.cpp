@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/terminal.h"
+#include "core/cp932.h"
 #include "core/program.h"
 #include "files/host.h"
 
@@ -52,7 +53,8 @@ int mta_main(int argc, char **argv) {
       return 2;
     }
     if (!command_line.empty()) command_line += ' ';
-    command_line += argv[i];
+    // The worksheet name arrives in the locale's encoding; inside, texts are Shift-JIS.
+    command_line += cp932::locale_is_utf8() ? cp932::from_utf8(argv[i]) : std::string(argv[i]);
   }
   return run_interactive(command_line);
 }

@@ -102,7 +102,11 @@ constexpr RuledPiece RULED_PIECES[] = {
     {0x86E4, "│ ", "| "},
 };
 
-// Single-byte codes with marks of their own: the grid's graphic bytes and the arrows.
+// Single-byte codes with marks of their own: the grid's graphic bytes and the arrows. The edges of
+// a highlighted area are a left half block: drawn highlighted (reverse video) left of the cursor
+// cell its right half is lit, drawn normal right of it its left half is, so the cursor cell reads
+// as one bar from the middle of one separator to the middle of the next, where the separators'
+// lines stand.
 struct SingleMark {
   unsigned code;
   const char *utf8;
@@ -110,8 +114,8 @@ struct SingleMark {
 };
 constexpr SingleMark SINGLE_MARKS[] = {
     {0x96, "│", "|"}, // separator
-    {0x8A, "▐", "["}, // a highlighted area begins to its right
-    {0x8B, "▌", "]"}, // a highlighted area ends to its left
+    {0x8A, "▌", "|"}, // a highlighted area begins to its right (drawn highlighted)
+    {0x8B, "▌", "|"}, // a highlighted area ends to its left (drawn normal)
     {0x8E, "┼", "+"}, // corner of the header line
     {0x1C, "→", ">"}, {0x1D, "←", "<"}, {0x1E, "↑", "^"}, {0x1F, "↓", "v"},
 };
@@ -143,6 +147,8 @@ std::string from_utf8(std::string_view utf8) {
   }
   return result;
 }
+
+std::string from_unicode(char32_t character) { return from_utf8(encode_utf8(character)); }
 
 char32_t to_unicode(unsigned code) {
   if (code < 0x80) return code;

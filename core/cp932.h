@@ -14,6 +14,9 @@ namespace cp932 {
 // UTF-8 to CP932; characters without a CP932 form are dropped.
 std::string from_utf8(std::string_view utf8);
 
+// The CP932 bytes of one Unicode character; empty when it has none.
+std::string from_unicode(char32_t character);
+
 // CP932 to UTF-8, character by character; a code with no character becomes 〓 (or ? alone).
 std::string to_utf8(std::string_view sjis_text);
 

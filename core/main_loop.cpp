@@ -73,9 +73,20 @@ void show_status_line() {
           std::string(cell_text(app.current_col, app.current_row)));
 }
 
+void show_prompt_line() {
+  if (!app.copy_pending && !app.move_pending) show_status_line();
+}
+
+// A new terminal size at the worksheet: the window is fitted and drawn again, and the message
+// line, which moved with the size, shows the current cell again.
+void refit_at_worksheet() {
+  refit_screen();
+  show_prompt_line();
+}
+
 KeyCode read_worksheet_key() {
-  if (take_pending_resize()) refit_screen();
-  set_resize_handler(refit_screen);
+  if (take_pending_resize()) refit_at_worksheet();
+  set_resize_handler(refit_at_worksheet);
   KeyCode code = read_command_key();
   set_resize_handler(nullptr);
   return code;
@@ -117,7 +128,7 @@ void main_loop() {
   set_key_legend(" [H]ﾍﾙﾌﾟ"_sj);
   while (!app.quit_requested) {
     app.input_buffer.set(cell_reference(app.current_col, app.current_row));
-    if (!app.copy_pending && !app.move_pending) show_status_line();
+    show_prompt_line();
     dispatch(read_worksheet_key());
     if (!is_cancel_key()) continue;
     if (app.copy_pending || app.move_pending) {

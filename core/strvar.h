@@ -29,7 +29,7 @@ public:
   bool set(std::string_view text) {
     if (text.size() > Capacity) return false;
     // The text may be a view of these very bytes (drop_first).
-    std::memmove(bytes_.data(), text.data(), text.size());
+    if (!text.empty()) std::memmove(bytes_.data(), text.data(), text.size());
     length_ = text.size();
     return true;
   }

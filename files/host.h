@@ -28,6 +28,8 @@ public:
   virtual ssize_t write(int fd, const void *buffer, size_t count);
   virtual int close(int fd);
   virtual int rename(const std::string &from, const std::string &to);
+  // Gives path the permission bits of model (a replaced file keeps its permissions).
+  virtual int copy_mode(const std::string &model, const std::string &path);
   virtual int unlink(const std::string &path);
   // lstat-like: a link is followed, so a link to a file is a file.
   virtual int stat(const std::string &path, HostEntry &entry);

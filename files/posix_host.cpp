@@ -60,6 +60,11 @@ int Host::close(int fd) { return ::close(fd) == 0 ? 0 : fail(); }
 int Host::rename(const std::string &from, const std::string &to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : fail();
 }
+int Host::copy_mode(const std::string &model, const std::string &path) {
+  struct stat st;
+  if (::stat(model.c_str(), &st) != 0) return fail();
+  return ::chmod(path.c_str(), st.st_mode & 07777) == 0 ? 0 : fail();
+}
 int Host::unlink(const std::string &path) { return ::unlink(path.c_str()) == 0 ? 0 : fail(); }
 
 int Host::stat(const std::string &path, HostEntry &entry) {

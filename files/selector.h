@@ -3,5 +3,9 @@
 
 // The [R] command: 27 in app.last_key after a worksheet was loaded, 0 otherwise.
 void run_file_selector();
-// Once at start-up: the letters of the drives that the drive change offers.
+#include "core/strvar.h"
+
+// Once at start-up: the letters of the drives that the drive change offers (a run from A) go to
+// drive_letters.
 void probe_drives();
+extern StrVar<26> drive_letters;

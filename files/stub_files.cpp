@@ -1,13 +1,6 @@
-// Placeholder until the file commands land.
+// Placeholder until the file selector and the text report land.
 #include "core/app_state.h"
 #include "files/report.h"
 #include "files/selector.h"
-#include "files/worksheet.h"
-void save_worksheet(bool) { clear_last_key(); }
-bool confirm_overwrite() { return true; }
-void load_worksheet() { clear_last_key(); }
 void run_file_selector() { clear_last_key(); }
-void probe_drives() {}
 void write_text_report() { clear_last_key(); }
-#include "files/command.h"
-bool run_command(std::string_view) { return false; }

@@ -1,0 +1,239 @@
+// Opening and closing the terminal, and the signals around it: the terminal modes are saved
+// before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, and while another
+// program runs. SIGINT never ends the program; SIGWINCH only marks a resize, and is let through
+// only while the program waits for a key, so it never interrupts anything half-way.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/terminal_device.h"
+#include "core/cp932.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace {
+
+constexpr int MIN_COLUMNS = 80;
+constexpr int MIN_LINES = 8;
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+
+TerminalDevice *open_device = nullptr;
+SCREEN *curses_screen = nullptr;
+struct termios saved_modes;
+struct sigaction saved_actions[std::size(SIGNALS)];
+sigset_t saved_mask;
+volatile sig_atomic_t resize_signalled = 0;
+volatile sig_atomic_t terminal_taken = 0; // ncurses has the terminal (not closed, not suspended)
+
+// What a signal handler sends to give the terminal back: attributes off, cursor shown, keypad
+// off, the normal screen again. Prepared at start, as nothing may be allocated in a handler.
+char restore_bytes[256];
+size_t restore_length = 0;
+
+void on_resize(int) { resize_signalled = 1; }
+void on_interrupt(int) {}
+
+void on_termination(int sig) {
+  if (terminal_taken) {
+    ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
+    (void)ignored;
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig); // delivered when the handler returns: the program ends by the signal
+}
+
+// A terminfo string without its padding ($<...>).
+void append_capability(const char *name) {
+  const char *s = tigetstr(name);
+  if (!s || s == reinterpret_cast<const char *>(-1)) return;
+  for (; *s && restore_length < sizeof restore_bytes; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      while (*s && *s != '>') ++s;
+      if (!*s) break;
+      continue;
+    }
+    restore_bytes[restore_length++] = *s;
+  }
+}
+
+bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
+
+// Rewrites a capability in place (its storage belongs to ncurses) with a text no longer than it.
+void shorten_capability(const char *name, const char *text) {
+  char *s = tigetstr(name);
+  if (has_capability(s) && std::strlen(s) >= std::strlen(text)) std::strcpy(s, text);
+}
+
+// The only attribute is reverse video and the alternate character set is never used, so on an
+// ANSI terminal attributes change with ESC [ 7 m and ESC [ m alone, without the character-set
+// resets and the other attributes that the usual entries send each time.
+void economise_attribute_changes() {
+  const char *reverse = tigetstr("rev");
+  if (!has_capability(reverse) || std::strcmp(reverse, "\033[7m") != 0) return;
+  shorten_capability("sgr", "\033[%?%p1%p3%|%t7%;m");
+  shorten_capability("sgr0", "\033[m");
+}
+
+void prepare_restore_bytes() {
+  restore_length = 0;
+  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+}
+
+void block_resize_signal(bool block) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// Caught rather than ignored, so that a program started from here gets them at their defaults.
+void install_signal_handlers() {
+  sigprocmask(SIG_SETMASK, nullptr, &saved_mask);
+  for (size_t i = 0; i < std::size(SIGNALS); ++i) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = SIGNALS[i] == SIGWINCH ? on_resize
+                        : SIGNALS[i] == SIGINT ? on_interrupt
+                                               : on_termination;
+    sigaction(SIGNALS[i], &action, &saved_actions[i]);
+  }
+  block_resize_signal(true);
+}
+
+void remove_signal_handlers() {
+  for (size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &saved_actions[i], nullptr);
+  sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+}
+
+// Raw keys (Ctrl-C is a key), no echo, keypad keys decoded with a short escape delay, reads that
+// never block (the keyboard waits in ppoll), and the hidden cursor left wherever it is.
+void set_input_and_output_modes() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  set_escdelay(25);
+}
+
+int from_environment(const char *name) {
+  const char *text = std::getenv(name);
+  return text ? std::atoi(text) : 0;
+}
+
+} // namespace
+
+bool terminal_size(int &height, int &width) {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    height = size.ws_row;
+    width = size.ws_col;
+    return true;
+  }
+  height = from_environment("LINES");
+  width = from_environment("COLUMNS");
+  return height > 0 && width > 0;
+}
+
+bool take_resize_signal() {
+  bool signalled = resize_signalled;
+  resize_signalled = 0;
+  return signalled;
+}
+
+void wait_for_input_or_signal() {
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  sigdelset(&mask, SIGWINCH);
+  ppoll(&input, 1, nullptr, &mask);
+}
+
+TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {}
+
+TerminalDevice::~TerminalDevice() { close(); }
+
+bool TerminalDevice::start(std::string &error) {
+  tcgetattr(STDOUT_FILENO, &saved_modes);
+  install_signal_handlers();
+  curses_screen = newterm(nullptr, stdout, stdin);
+  if (!curses_screen) {
+    remove_signal_handlers();
+    const char *term = std::getenv("TERM");
+    error = std::string("unknown terminal type '") + (term ? term : "") + "'";
+    return false;
+  }
+  set_term(curses_screen);
+  set_input_and_output_modes();
+  define_modified_keys();
+  economise_attribute_changes();
+  prepare_restore_bytes();
+  set_line_count(LINES);
+  open_ = true;
+  open_device = this;
+  terminal_taken = 1;
+  return true;
+}
+
+void TerminalDevice::close() {
+  if (!open_) return;
+  open_ = false;
+  terminal_taken = 0;
+  if (!suspended_) endwin();
+  delscreen(curses_screen);
+  curses_screen = nullptr;
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
+  remove_signal_handlers();
+  open_device = nullptr;
+}
+
+void TerminalDevice::suspend() {
+  if (!open_ || suspended_) return;
+  terminal_taken = 0;
+  endwin();
+  suspended_ = true;
+  block_resize_signal(false);
+}
+
+void TerminalDevice::resume() {
+  if (!open_ || !suspended_) return;
+  block_resize_signal(true);
+  suspended_ = false;
+  terminal_taken = 1;
+  clearok(curscr, TRUE);
+  flush();
+}
+
+std::unique_ptr<Terminal> open_terminal(std::string &error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  int height = 0, width = 0;
+  if (!terminal_size(height, width)) {
+    error = "cannot read the size of the terminal";
+    return nullptr;
+  }
+  if (width < MIN_COLUMNS || height < MIN_LINES) {
+    error = "the terminal has " + std::to_string(width) + " columns and " + std::to_string(height) +
+            " lines; mta needs at least 80 columns and 8 lines";
+    return nullptr;
+  }
+  auto device = std::make_unique<TerminalDevice>(cp932::locale_is_utf8());
+  if (!device->start(error)) return nullptr;
+  return device;
+}
+
+void restore_terminal() {
+  if (open_device) open_device->close();
+}

@@ -1,0 +1,86 @@
+// The terminal device's parts, shared by terminal.cpp (opening, closing, signals),
+// terminal_console.cpp (drawing) and terminal_keyboard.cpp (keys). No ncurses types here: only
+// those files include ncurses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/device.h"
+#include "console/terminal.h"
+
+// The terminal's size as the kernel reports it; false when it cannot be read.
+bool terminal_size(int &height, int &width);
+// Whether a SIGWINCH came since the last call.
+bool take_resize_signal();
+// Waits until input can be read or a signal arrives (SIGWINCH gets through only here).
+void wait_for_input_or_signal();
+
+class TerminalDevice final : public Terminal, public ConsoleDevice, public KeyboardDevice {
+public:
+  explicit TerminalDevice(bool utf8);
+  ~TerminalDevice() override;
+
+  // Terminal
+  ConsoleDevice &console() override { return *this; }
+  KeyboardDevice &keyboard() override { return *this; }
+  void close() override;
+
+  // ConsoleDevice
+  void write_cells(int line, int position, const ScreenCell *cells, int count) override;
+  uint16_t fill_attribute() override { return fill_; }
+  void set_fill_attribute(uint16_t flags) override { fill_ = flags; }
+  void clear_rect(int top, int left, int bottom, int right) override;
+  void scroll(bool up, int top, int bottom) override;
+  void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
+  void place_cursor(int line, int position) override;
+  int line_count() override { return lines_; }
+  void set_key_legend(std::string_view text) override;
+  void flush() override;
+  void suspend() override;
+  void resume() override;
+
+  // KeyboardDevice
+  RawKey read_key() override;
+  void discard() override;
+
+  // Sets up ncurses on the terminal; false (with the reason) when it cannot.
+  bool start(std::string &error);
+  // Reads the terminal's size again after a SIGWINCH; when it changed, redraws everything.
+  bool take_new_size();
+
+private:
+  // Draws positions first..last of a line (the key legend's line included) as the cells hold
+  // them, widened to whole double-byte characters.
+  void draw_cells(int line, int first, int last);
+  void draw_line(int line) { draw_cells(line, 1, 80); }
+  bool is_pair(int line, int position) const;
+  // L from the terminal's height (8 to 153); the cells are kept where they fit.
+  void set_line_count(int terminal_lines);
+  // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
+  bool take_input();
+  bool next_character(int &ch, bool &is_key);
+  void add_key(int ch, bool is_key, bool alt);
+  void define_modified_keys();
+
+  bool utf8_;
+  bool open_ = false;
+  bool suspended_ = false;
+  int lines_ = 0;
+  // Lines 1..L-1 as the program wrote them, and the key legend as line L; 80 cells each from
+  // index 1.
+  std::vector<std::vector<ScreenCell>> cells_;
+  int terminal_lines_ = 0;
+  int terminal_columns_ = 0;
+  uint16_t fill_ = ATTR_NORMAL;
+  bool cursor_visible_ = true;
+  int shown_cursor_ = -1; // what the terminal was last told: -1 unknown, 0 hidden, 1 shown
+  int cursor_line_ = 1;
+  int cursor_position_ = 1;
+  std::vector<RawKey> waiting_keys_;
+  size_t next_waiting_ = 0;
+  // A character read ahead after Esc that turned out not to belong to it.
+  bool has_read_ahead_ = false;
+  int read_ahead_ = 0;
+  bool read_ahead_is_key_ = false;
+};

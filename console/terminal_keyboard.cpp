@@ -1,0 +1,164 @@
+// The terminal as the keyboard: ncurses' keys and the escape sequences of modified keys mapped to
+// the key map of console/terminal_input.h, typed text to its CP932 bytes, Alt as Esc just before
+// a key, and the resize signal delivered as a key.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <string>
+#include <vector>
+
+#include "console/terminal_device.h"
+#include "console/terminal_input.h"
+
+namespace {
+
+using terminal_input::FUNCTION;
+using terminal_input::NamedKey;
+using terminal_input::SHIFT;
+
+constexpr int ESC = 27;
+
+struct KeyBinding {
+  int code; // ncurses' key code
+  NamedKey key;
+  uint8_t modifiers;
+};
+
+std::vector<KeyBinding> bindings;
+
+const KeyBinding STANDARD_KEYS[] = {
+    {KEY_ENTER, NamedKey::Enter, 0},
+    {KEY_F(1), NamedKey::F1, 0},
+    {KEY_F(10), NamedKey::F10, 0},
+    {KEY_BACKSPACE, NamedKey::Backspace, 0},
+    {KEY_BTAB, NamedKey::Tab, SHIFT},
+    {KEY_IC, NamedKey::Insert, 0},
+    {KEY_SIC, NamedKey::Insert, SHIFT},
+    {KEY_DC, NamedKey::Delete, 0},
+    {KEY_SDC, NamedKey::Delete, SHIFT},
+    {KEY_PPAGE, NamedKey::PageUp, 0},
+    {KEY_SPREVIOUS, NamedKey::PageUp, SHIFT},
+    {KEY_NPAGE, NamedKey::PageDown, 0},
+    {KEY_SNEXT, NamedKey::PageDown, SHIFT},
+    {KEY_END, NamedKey::End, 0},
+    {KEY_SEND, NamedKey::End, SHIFT},
+    {KEY_UP, NamedKey::Up, 0},
+    {KEY_SR, NamedKey::Up, SHIFT},
+    {KEY_DOWN, NamedKey::Down, 0},
+    {KEY_SF, NamedKey::Down, SHIFT},
+    {KEY_LEFT, NamedKey::Left, 0},
+    {KEY_SLEFT, NamedKey::Left, SHIFT},
+    {KEY_RIGHT, NamedKey::Right, 0},
+    {KEY_SRIGHT, NamedKey::Right, SHIFT},
+};
+
+// Escape sequences that terminals send whatever their terminfo entry says: xterm's, with the
+// modifier parameter for Shift, Alt and Ctrl ("\033[1;5C" is Ctrl+Right), and the plain forms.
+struct Sequence {
+  NamedKey key;
+  const char *plain;  // without modifiers
+  const char *prefix; // with the modifier parameter between prefix and suffix
+  const char *suffix;
+};
+const Sequence SEQUENCES[] = {
+    {NamedKey::Up, "\033[A", "\033[1;", "A"},        {NamedKey::Down, "\033[B", "\033[1;", "B"},
+    {NamedKey::Right, "\033[C", "\033[1;", "C"},     {NamedKey::Left, "\033[D", "\033[1;", "D"},
+    {NamedKey::End, "\033[F", "\033[1;", "F"},       {NamedKey::Insert, "\033[2~", "\033[2;", "~"},
+    {NamedKey::Delete, "\033[3~", "\033[3;", "~"},   {NamedKey::PageUp, "\033[5~", "\033[5;", "~"},
+    {NamedKey::PageDown, "\033[6~", "\033[6;", "~"}, {NamedKey::F1, "\033OP", "\033[1;", "P"},
+    {NamedKey::F10, "\033[21~", "\033[21;", "~"},    {NamedKey::Up, "\033OA", nullptr, nullptr},
+    {NamedKey::Down, "\033OB", nullptr, nullptr},    {NamedKey::Right, "\033OC", nullptr, nullptr},
+    {NamedKey::Left, "\033OD", nullptr, nullptr},    {NamedKey::End, "\033OF", nullptr, nullptr},
+    {NamedKey::End, "\033[4~", nullptr, nullptr},    {NamedKey::Enter, "\033OM", nullptr, nullptr},
+};
+
+// Codes for the sequences that ncurses does not know yet, well above its own.
+int next_free_code = 0x4000;
+
+void bind_sequence(const std::string &sequence, NamedKey key, uint8_t modifiers) {
+  int code = key_defined(sequence.c_str());
+  if (code < 0) return; // a prefix of another key: leave it
+  if (code == 0) {
+    code = next_free_code++;
+    define_key(sequence.c_str(), code);
+  }
+  bindings.push_back({code, key, modifiers});
+}
+
+const KeyBinding *binding_of(int code) {
+  for (const auto &b : bindings)
+    if (b.code == code) return &b;
+  return nullptr;
+}
+
+} // namespace
+
+void TerminalDevice::define_modified_keys() {
+  bindings.assign(std::begin(STANDARD_KEYS), std::end(STANDARD_KEYS));
+  for (const auto &s : SEQUENCES) {
+    bind_sequence(s.plain, s.key, 0);
+    if (!s.prefix) continue;
+    for (int parameter = 2; parameter <= 8; ++parameter)
+      bind_sequence(s.prefix + std::to_string(parameter) + s.suffix, s.key,
+                    terminal_input::modifiers_of_parameter(parameter));
+  }
+}
+
+bool TerminalDevice::next_character(int &ch, bool &is_key) {
+  if (has_read_ahead_) {
+    has_read_ahead_ = false;
+    ch = read_ahead_;
+    is_key = read_ahead_is_key_;
+    return true;
+  }
+  wint_t wch = 0;
+  int result = wget_wch(stdscr, &wch);
+  if (result == ERR) return false;
+  ch = static_cast<int>(wch);
+  is_key = result == KEY_CODE_YES;
+  return true;
+}
+
+void TerminalDevice::add_key(int ch, bool is_key, bool alt) {
+  if (!is_key) return terminal_input::character_keys(static_cast<char32_t>(ch), alt, waiting_keys_);
+  if (const KeyBinding *b = binding_of(ch))
+    waiting_keys_.push_back(terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION : 0)));
+}
+
+// Esc with another key right behind it (within the escape delay) is Alt with that key.
+bool TerminalDevice::take_input() {
+  int ch = 0;
+  bool is_key = false;
+  if (!next_character(ch, is_key)) return false;
+  if (is_key || ch != ESC) {
+    add_key(ch, is_key, false);
+    return true;
+  }
+  int next = 0;
+  bool next_is_key = false;
+  if (!next_character(next, next_is_key) || (!next_is_key && next == ESC)) {
+    has_read_ahead_ = next == ESC;
+    read_ahead_ = next;
+    read_ahead_is_key_ = false;
+    add_key(ESC, false, false);
+    return true;
+  }
+  add_key(next, next_is_key, true);
+  return true;
+}
+
+RawKey TerminalDevice::read_key() {
+  for (;;) {
+    if (next_waiting_ < waiting_keys_.size()) return waiting_keys_[next_waiting_++];
+    waiting_keys_.clear();
+    next_waiting_ = 0;
+    if (take_resize_signal() && take_new_size()) return {key_number::RESIZE, 0, 0};
+    if (!take_input()) wait_for_input_or_signal();
+  }
+}
+
+void TerminalDevice::discard() {
+  waiting_keys_.clear();
+  next_waiting_ = 0;
+  has_read_ahead_ = false;
+  flushinp();
+}

@@ -1,0 +1,170 @@
+// The DOS-like file and directory services over the host: drives with a current directory each,
+// 8.3 names (with stable aliases for host names that are not 8.3), find first / find next, the
+// three buffered text-file blocks with their open-file registry, the name test, the path
+// helpers, the command interpreter and the fatal stop.
+//
+// A service that fails puts its Japanese text into error_text (core/app_state.h) and returns
+// normally; the command that called it shows the text and ends. Paths are written with "\" as
+// DOS writes them; "/" is accepted as a separator wherever a path is read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/strvar.h"
+
+class Host;
+
+// ---- the host and the start of a run -------------------------------------------------------
+
+// Binds the services to the host: the drives from MTA_DRIVES ("A=/dir;B=/other"; without it one
+// drive A: rooted at "/"), the start-up drive and directory from the host's current directory,
+// the registry emptied and the find attribute mask 0.
+void dos_init(Host &host);
+Host &dos_host();
+
+// ---- drives and directories ----------------------------------------------------------------
+
+// The current drive letter, "A" to "Z".
+char current_drive();
+// Makes the drive current (lower case accepted); a drive the system does not have is ignored.
+// A letter outside A to Z is an internal fault.
+void select_drive(char letter);
+// "\" for a root, "\DATA\SUB\" below it; empty when the drive is not ready. letter 0 means the
+// current drive.
+std::string current_directory(char letter = 0);
+
+struct TrappedDirectory {
+  std::string directory;  // as current_directory gives it
+  bool not_ready = false; // the drive did not answer (its mapped directory is missing)
+};
+// The directory query of the drive change: a drive that is not ready is reported, not asked about.
+TrappedDirectory query_directory_trapped(char letter);
+
+// Makes the directory current on its drive (a drive letter in the path does not change the
+// current drive). A trailing "\" is removed unless it follows the colon. Errors go to error_text:
+// "パス名が誤りです。" or "カレントディレクトリ設定に異常が有ります。".
+void change_directory(std::string_view path);
+
+// app.current_path := current drive, ":" and current_directory().
+void read_current_path();
+
+// ---- find first / find next ----------------------------------------------------------------
+
+constexpr uint8_t DOS_READ_ONLY = 0x01;
+constexpr uint8_t DOS_HIDDEN = 0x02;
+constexpr uint8_t DOS_SYSTEM = 0x04;
+constexpr uint8_t DOS_DIRECTORY = 0x10;
+constexpr uint8_t DOS_ARCHIVE = 0x20;
+// The mask the file selector sets: read-only, hidden, system and directory.
+constexpr uint8_t SELECTOR_FIND_MASK = 0x17;
+
+// Ordinary and read-only files always match; hidden, system and directory entries only when the
+// mask holds their bit. 0 at start-up.
+extern uint8_t find_attribute_mask;
+
+struct FindRecord {
+  StrVar<12> name;     // the 8.3 DOS name, "BUDGET~1.TXT"
+  StrVar<8> base;      // before the last "." ("." and ".." are not split)
+  StrVar<3> extension; // after it
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+extern FindRecord find_record;
+
+// The pattern may carry a drive and directory; its name part holds DOS wildcards (* and ?).
+// Entries come in DOS order: "." and ".." first (not in a root), then by the bytes of the DOS
+// names. Both return whether an entry was found and fill find_record.
+bool find_first(std::string_view pattern);
+bool find_next();
+
+// ---- text files ------------------------------------------------------------------------------
+
+constexpr size_t FILE_BUFFER_SIZE = 1024;
+constexpr size_t LINE_CAPACITY = 1024;
+constexpr size_t FILE_NAME_LIMIT = 63;
+using LineBuffer = StrVar<LINE_CAPACITY>;
+
+struct FileBlock {
+  bool open = false;
+  bool writing = false;
+  bool write_failed = false;
+  bool disk_full = false;
+  bool end_of_file = false;
+  int handle = -1;     // the host's file descriptor
+  int slot = -1;       // the block's place in the open-file registry
+  size_t capacity = 0; // 0: no buffer, every read is one byte
+  size_t read_position = 0;
+  size_t unread = 0;
+  size_t pending = 0; // bytes waiting to be written
+  StrVar<FILE_NAME_LIMIT> name;
+  std::string host_path;    // the file as the host names it
+  std::string scratch_path; // a file being written: the new file that replaces it at close
+  std::array<char, FILE_BUFFER_SIZE> buffer{};
+};
+
+// The worksheet load, the output shared by the worksheet save and the text report, and the file
+// selector's preview (opened without a buffer).
+extern FileBlock worksheet_input_block;
+extern FileBlock output_block;
+extern FileBlock preview_block;
+
+// Both return whether the block is open; on failure error_text holds the reason. Opening a block
+// that is open is an internal fault.
+bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity);
+// The data goes to a new file beside the target, which replaces the target only when
+// close_file finds everything written; a failed save leaves the old file as it was.
+bool create_file(FileBlock &block, std::string_view name, size_t capacity);
+
+// The next line without its end (trailing CR, NUL and 1Ah removed). Returns false, with an empty
+// line and block.end_of_file set, at the end of the file. A line over 1,024 bytes keeps its first
+// 1,024 bytes; the next call reads the line after it.
+bool read_line(FileBlock &block, LineBuffer &line);
+// One character: a byte, or a Shift-JIS lead byte and its second byte as lead * 256 + trail.
+// NUL and 1Ah are skipped; 0 at the end of the file.
+unsigned read_char(FileBlock &block);
+// The text and CR LF; a failure sets the block's error flags, and later writes are skipped.
+void write_line(FileBlock &block, std::string_view text);
+// Returns whether it closed without error; error_text holds the write or close error otherwise.
+bool close_file(FileBlock &block);
+// Closes every open block (at exit and at a fatal stop); a file being written is abandoned.
+// Returns whether any was open.
+bool close_all_files();
+
+// ---- names and paths -------------------------------------------------------------------------
+
+// The name test: a 1-8 character base and an optional 1-3 character extension of valid
+// characters, after an optional directory part in path form. On failure error_text is
+// "ファイル名が誤りです。".
+bool validate_file_name(std::string_view name);
+// A name part alone: base and extension of valid characters (lower case is taken as upper).
+bool is_valid_dos_name(std::string_view name);
+// The path form alone (drive, "\", components "." ".." or names), as change_directory tests it.
+bool validate_path(std::string_view path);
+
+struct SplitPath {
+  std::string_view directory; // up to and including the last "\", "/" or ":"
+  std::string_view name;
+};
+SplitPath split_path(std::string_view path);
+
+struct SplitName {
+  std::string_view base;
+  std::string_view extension; // after the last ".", without it
+};
+SplitName split_name(std::string_view name);
+
+// Removes one final "\" (or "/") unless it follows ":" or is the only character.
+std::string_view strip_trailing_backslash(std::string_view path);
+
+// ---- programs and internal faults ------------------------------------------------------------
+
+// run_command (files/command.h) runs "COMSPEC -c command", or /bin/sh when COMSPEC is not set;
+// when it cannot be started error_text says why. fatal_stop (core/program.h) ends the program on
+// an internal fault.
+#include "core/program.h"
+#include "files/command.h"

@@ -1,0 +1,15 @@
+// The drive probe at start-up: the drives answer in a run from A; the first letter that is
+// refused ends it.
+#include "files/dos.h"
+#include "files/selector.h"
+
+StrVar<26> drive_letters;
+
+void probe_drives() {
+  drive_letters.clear();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    select_drive(letter);
+    if (current_drive() != letter) break;
+    drive_letters.append(std::string_view(&letter, 1));
+  }
+}

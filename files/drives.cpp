@@ -1,0 +1,147 @@
+// The drives: MTA_DRIVES read at start-up, the current drive, a current directory per drive, and
+// the directory queries. A drive whose mapped directory cannot be read is not ready.
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/program.h"
+#include "core/sjis.h"
+#include "files/dos.h"
+#include "files/drive_table.h"
+
+std::array<Drive, 26> drives;
+int current_drive_index = 0;
+
+namespace {
+
+Host *bound_host = nullptr;
+
+std::string without_trailing_slash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string absolute(std::string path, const std::string &cwd) {
+  if (path.empty() || path[0] != '/') path = join_host(cwd, path);
+  return without_trailing_slash(path);
+}
+
+// "A=/dir;B=/other": entries that do not have this form are ignored.
+void map_drives(const char *setting, const std::string &cwd) {
+  std::string_view rest = setting ? setting : "";
+  while (!rest.empty()) {
+    std::string_view entry = rest.substr(0, rest.find(';'));
+    rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+    if (entry.size() < 3 || entry[1] != '=') continue;
+    char letter = static_cast<char>(sjis::to_upper(entry.substr(0, 1))[0]);
+    if (letter < 'A' || letter > 'Z') continue;
+    drives[letter - 'A'] = {true, absolute(std::string(entry.substr(2)), cwd), {}};
+  }
+  if (!drives[0].mapped) drives[0] = {true, "/", {}};
+}
+
+// The relative host path of dir below root, or false when root does not hold it.
+bool relative_below(const std::string &root, const std::string &dir, std::string &relative) {
+  if (root == "/") return relative = dir.substr(1), true;
+  if (dir == root) return relative.clear(), true;
+  if (dir.compare(0, root.size(), root) != 0 || dir[root.size()] != '/') return false;
+  relative = dir.substr(root.size() + 1);
+  return true;
+}
+
+// The steps from the root to a host directory, each under its DOS name.
+bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
+  steps.clear();
+  while (!relative.empty()) {
+    std::string name(relative.substr(0, relative.find('/')));
+    relative.remove_prefix(std::min(relative.size(), name.size() + 1));
+    if (name.empty()) continue;
+    std::vector<DosEntry> entries;
+    if (!list_dos_entries(*bound_host, host_path(drive, steps), entries)) return false;
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const DosEntry &e) { return e.host_name == name; });
+    if (it == entries.end() || !it->info.is_directory) return false;
+    steps.push_back({it->host_name, it->dos_name});
+  }
+  return true;
+}
+
+// The drive whose root holds the host's current directory (the deepest root), in it.
+void start_in(const std::string &cwd) {
+  size_t best = std::string::npos;
+  std::string relative;
+  for (size_t i = 0; i < drives.size(); ++i) {
+    std::string r;
+    if (!drives[i].mapped || !relative_below(drives[i].root, cwd, r)) continue;
+    if (best == std::string::npos || drives[i].root.size() > drives[best].root.size())
+      best = i, relative = r;
+  }
+  current_drive_index = best == std::string::npos ? 0 : static_cast<int>(best);
+  Drive &drive = drives[current_drive_index];
+  if (best != std::string::npos && !steps_to(drive, relative, drive.current)) drive.current.clear();
+}
+
+} // namespace
+
+void dos_init(Host &host) {
+  bound_host = &host;
+  close_all_files();
+  find_attribute_mask = 0;
+  drives = {};
+  std::string cwd = without_trailing_slash(host.current_directory());
+  map_drives(host.environment("MTA_DRIVES"), cwd);
+  start_in(cwd);
+}
+
+Host &dos_host() { return *bound_host; }
+
+int drive_index(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z')
+    fatal_stop("ドライブ指定に異常な文字('A'/'B'...以外)が指定されました。"_sj);
+  return letter - 'A';
+}
+
+std::string join_host(const std::string &dir, const std::string &name) {
+  if (name.empty()) return dir;
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string host_path(const Drive &drive, const DirectorySteps &steps) {
+  std::string path = drive.root;
+  for (auto &step : steps) path = join_host(path, step.host_name);
+  return path;
+}
+
+bool drive_ready(const Drive &drive) {
+  std::vector<HostEntry> entries;
+  return drive.mapped && bound_host->list_directory(drive.root, entries) >= 0;
+}
+
+char current_drive() { return static_cast<char>('A' + current_drive_index); }
+
+void select_drive(char letter) {
+  int index = drive_index(letter);
+  if (drives[index].mapped) current_drive_index = index;
+}
+
+std::string current_directory(char letter) {
+  const Drive &drive = drives[letter ? drive_index(letter) : current_drive_index];
+  if (!drive_ready(drive)) return {};
+  std::string text = "\\";
+  for (auto &step : drive.current) text += step.dos_name + "\\";
+  return text;
+}
+
+TrappedDirectory query_directory_trapped(char letter) {
+  const Drive &drive = drives[drive_index(letter)];
+  return {current_directory(letter), drive.mapped && !drive_ready(drive)};
+}
+
+// A directory too deep for current_path keeps its first 80 bytes, whole characters only.
+void read_current_path() {
+  std::string path = std::string(1, current_drive()) + ":" + current_directory();
+  size_t cut = 0;
+  while (cut < path.size() && cut + sjis::char_length(path, cut) <= PATH_CAPACITY)
+    cut += sjis::char_length(path, cut);
+  app.current_path.set(std::string_view(path).substr(0, cut));
+}

@@ -1,0 +1,35 @@
+// The fatal stop on an internal fault: the terminal given back, the text on standard output with
+// CR LF and the bell, open files closed with their announcement, exit code 1.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/terminal.h"
+#include "core/cp932.h"
+#include "core/program.h"
+#include "core/sjis.h"
+#include "files/dos.h"
+
+bool fatal_stop_throws = false;
+
+namespace {
+
+// Standard output in the locale's encoding.
+void write_out(std::string_view sjis_text) {
+  std::string text = cp932::locale_is_utf8() ? cp932::to_utf8(sjis_text) : std::string(sjis_text);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+} // namespace
+
+void fatal_stop(std::string_view text) {
+  if (fatal_stop_throws) {
+    close_all_files();
+    throw FatalStop(std::string(text));
+  }
+  restore_terminal();
+  write_out(text);
+  write_out("\r\n\a");
+  if (close_all_files()) write_out("オープン中のファイルをクローズします。\r\n"_sj);
+  std::fflush(stdout);
+  std::exit(1);
+}

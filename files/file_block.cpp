@@ -1,0 +1,161 @@
+// The three file blocks and the open-file registry: opening for reading, creating, closing.
+// A file being written goes to a new file beside its target (a hidden name in the same
+// directory), which replaces the target only when close_file finds everything written; so a
+// failed save never destroys the old file.
+#include <cerrno>
+
+#include "core/app_state.h"
+#include "core/program.h"
+#include "core/sjis.h"
+#include "files/dos.h"
+#include "files/drive_table.h"
+#include "files/errors.h"
+#include "files/file_io.h"
+
+FileBlock worksheet_input_block;
+FileBlock output_block;
+FileBlock preview_block;
+
+namespace {
+
+constexpr int REGISTRY_SIZE = 32;
+constexpr int FIRST_FREE_HANDLE = 5; // DOS keeps 0 to 4 for its standard devices
+constexpr int SCRATCH_ATTEMPTS = 100;
+
+FileBlock *open_files[REGISTRY_SIZE] = {};
+int open_file_count = 0;
+
+void register_block(FileBlock &block) {
+  int slot = FIRST_FREE_HANDLE;
+  while (slot < REGISTRY_SIZE && open_files[slot]) ++slot;
+  if (slot == REGISTRY_SIZE) fatal_stop("同時オープンするファイルの総数が限界です。"_sj);
+  open_files[slot] = &block;
+  block.slot = slot;
+  ++open_file_count;
+}
+
+void unregister_block(FileBlock &block) {
+  if (--open_file_count < 0) fatal_stop("内部エラー（$$SOME_FILE_OPEN<0）"_sj);
+  if (block.slot >= 0) open_files[block.slot] = nullptr;
+}
+
+void refuse_second_open(const FileBlock &block) {
+  if (block.open) fatal_stop("ファイルを重複してオープンしようとしています。"_sj);
+}
+
+bool fail(DosService service, int dos_error) {
+  set_service_error(service, dos_error);
+  return false;
+}
+
+void start_block(FileBlock &block, std::string_view name, size_t capacity, int handle) {
+  block.open = true;
+  block.writing = block.write_failed = block.disk_full = block.end_of_file = false;
+  block.handle = handle;
+  block.capacity = std::min(capacity, FILE_BUFFER_SIZE);
+  block.read_position = block.unread = block.pending = 0;
+  block.name.set(name);
+  register_block(block);
+}
+
+// A hidden file beside the target that does not exist yet; returns its handle or -errno.
+int create_scratch(const std::string &dir, const std::string &target_name, std::string &path) {
+  int result = -EEXIST;
+  for (int n = 1; n <= SCRATCH_ATTEMPTS && result == -EEXIST; ++n) {
+    path = join_host(dir, "." + target_name + ".mta-" + std::to_string(n));
+    result = dos_host().create_new(path);
+  }
+  return result;
+}
+
+void finish_block(FileBlock &block) {
+  block.open = false;
+  block.handle = block.slot = -1;
+}
+
+// The block's flags and the close as one error text, or none.
+void close_error(FileBlock &block, int closed) {
+  if (closed < 0)
+    error_text.set("ファイルクローズエラー。"_sj);
+  else if (block.write_failed)
+    error_text.set("ファイルの書き込みで異常が発生しました。"_sj);
+  else if (block.disk_full)
+    error_text.set("ディスク容量限界です。"_sj);
+}
+
+// The new file takes the target's place, or goes away when anything failed.
+void replace_target(FileBlock &block) {
+  if (error_text.empty() && dos_host().rename(block.scratch_path, block.host_path) < 0)
+    error_text.set("ファイルクローズエラー。"_sj);
+  if (!error_text.empty()) dos_host().unlink(block.scratch_path);
+}
+
+} // namespace
+
+void require_open(const FileBlock &block) {
+  if (!block.open) fatal_stop("オープンされていないファイルをアクセスしました。"_sj);
+}
+
+bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity) {
+  refuse_second_open(block);
+  if (!validate_file_name(name)) return false;
+  ResolvedName resolved;
+  resolve_name(name, resolved);
+  if (resolved.error) return fail(DosService::Open, resolved.error);
+  if (!resolved.entry) return fail(DosService::Open, DOS_FILE_NOT_FOUND);
+  if (!resolved.entry->info.is_regular) return fail(DosService::Open, DOS_ACCESS_DENIED);
+  std::string path = join_host(resolved.host_dir, resolved.entry->host_name);
+  int fd = dos_host().open_read(path);
+  if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
+  block.scratch_path.clear();
+  block.host_path = path;
+  start_block(block, name, capacity, fd);
+  return true;
+}
+
+bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
+  refuse_second_open(block);
+  if (!validate_file_name(name)) return false;
+  ResolvedName resolved;
+  resolve_name(name, resolved);
+  if (resolved.error) return fail(DosService::Create, resolved.error);
+  const DosEntry *old = resolved.entry;
+  if (old && (!old->info.is_regular || !old->info.writable))
+    return fail(DosService::Create, DOS_ACCESS_DENIED);
+  std::string target = old ? old->host_name : resolved.typed_name, scratch;
+  int fd = create_scratch(resolved.host_dir, target, scratch);
+  if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
+  block.scratch_path = scratch;
+  block.host_path = join_host(resolved.host_dir, target);
+  if (old) dos_host().copy_mode(block.host_path, scratch);
+  start_block(block, name, capacity, fd);
+  block.writing = true;
+  return true;
+}
+
+bool close_file(FileBlock &block) {
+  error_text.clear();
+  if (!block.open) {
+    error_text.set("オープンされていないファイルをクローズしました。"_sj);
+    return false;
+  }
+  if (block.writing) flush_output(block);
+  close_error(block, dos_host().close(block.handle));
+  unregister_block(block);
+  if (block.writing) replace_target(block);
+  finish_block(block);
+  return error_text.empty();
+}
+
+bool close_all_files() {
+  bool any = false;
+  for (FileBlock *block : {&worksheet_input_block, &output_block, &preview_block}) {
+    if (!block->open) continue;
+    any = true;
+    dos_host().close(block->handle);
+    if (block->writing) dos_host().unlink(block->scratch_path);
+    unregister_block(*block);
+    finish_block(*block);
+  }
+  return any;
+}

@@ -1,0 +1,9 @@
+// Inside the file layer: what the opening, reading and writing of file blocks share.
+#pragma once
+
+#include "files/dos.h"
+
+// A block that is not open may not be read or written (an internal fault).
+void require_open(const FileBlock &block);
+// Writes the bytes waiting in the block's buffer.
+void flush_output(FileBlock &block);

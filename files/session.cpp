@@ -1,0 +1,76 @@
+// The file side of start-up and exit: the current path, the drive probe, the worksheet named on
+// the command line; at exit, open files closed and the start-up drive and directory current.
+#include "files/session.h"
+
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/sjis.h"
+#include "files/dos.h"
+#include "files/drive_table.h"
+#include "files/selector.h"
+#include "files/worksheet.h"
+#include "grid/grid.h"
+
+namespace {
+
+// Kept apart from start_path, which a very deep directory would not fit.
+int start_drive = 0;
+DirectorySteps start_steps;
+
+void return_to_start() {
+  current_drive_index = start_drive;
+  drives[start_drive].current = start_steps;
+  read_current_path();
+}
+
+// The drive of a directory part first, then its directory; failures are not reported.
+void make_current(std::string_view directory) {
+  if (directory.size() >= 2 && directory[1] == ':') {
+    char letter = static_cast<char>(sjis::to_upper(directory.substr(0, 1))[0]);
+    if (letter >= 'A' && letter <= 'Z') select_drive(letter);
+  }
+  change_directory(directory);
+  error_text.clear();
+}
+
+bool normal_file_exists(std::string_view name) {
+  ResolvedName resolved;
+  resolve_name(name, resolved);
+  return resolved.error == 0 && resolved.entry && resolved.entry->info.is_regular;
+}
+
+void open_argument(std::string_view argument) {
+  SplitPath parts = split_path(argument);
+  app.current_file_name.set(parts.name);
+  app.current_path.set(parts.directory);
+  if (!parts.directory.empty()) make_current(parts.directory);
+  read_current_path();
+  app.input_buffer.set(parts.name);
+  if (normal_file_exists(parts.name)) return load_worksheet();
+  message_pause("  " + std::string(parts.name) + "が見当たりません"_sj);
+  draw_sheet();
+}
+
+} // namespace
+
+void start_file_session(Host &host, std::string_view command_line) {
+  dos_init(host);
+  read_current_path();
+  app.start_path.set(app.current_path);
+  start_drive = current_drive_index;
+  start_steps = drives[start_drive].current;
+  probe_drives();
+  return_to_start();
+  std::string_view argument = command_line.substr(0, command_line.find(' '));
+  if (argument.empty()) return draw_sheet();
+  open_argument(argument);
+}
+
+void end_file_session() {
+  if (close_all_files()) {
+    write_stdout("オープン中のファイルをクローズします。"_sj);
+    write_line_end();
+  }
+  app.current_path.set(app.start_path);
+  return_to_start();
+}

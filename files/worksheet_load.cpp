@@ -1,0 +1,120 @@
+// Loading a worksheet: up to 150 data lines and a width line (anywhere, and as line 151), fields
+// cut at commas, one pair of quotes removed, texts cut to 40 bytes; then the widths brought into
+// range, the clean-up recalculation, and the grid drawn from A1.
+#include "calc/number.h"
+#include "calc/recalc.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+#include "core/sjis.h"
+#include "files/dos.h"
+#include "files/worksheet.h"
+#include "grid/grid.h"
+
+namespace {
+
+constexpr int LINE_LIMIT = ROW_COUNT + 1;
+constexpr size_t FIELD_LIMIT = 80;
+constexpr int WIDTH_SUM_LIMIT = 71;
+
+bool is_delimiter(std::string_view text, size_t pos) {
+  if (sjis::char_length(text, pos) == 2) {
+    unsigned code = sjis::char_code(text, pos);
+    return code == 0x8140 || code == 0x8141 || code == 0x8143;
+  }
+  auto b = static_cast<unsigned char>(text[pos]);
+  return b <= 0x20 || b == ',' || b == 0xA4;
+}
+
+// The next word of text from pos, skipping the delimiters before it.
+std::string_view next_word(std::string_view text, size_t &pos) {
+  while (pos < text.size() && is_delimiter(text, pos)) pos += sjis::char_length(text, pos);
+  size_t start = pos;
+  while (pos < text.size() && !is_delimiter(text, pos)) pos += sjis::char_length(text, pos);
+  return text.substr(start, pos - start);
+}
+
+void read_widths(std::string_view line) {
+  size_t pos = sjis::char_offset(line, 3);
+  for (int col = 1; col <= COLUMN_COUNT; ++col) {
+    ParsedNumber number = parse_number(next_word(line, pos));
+    set_column_width(col, number.valid ? number.value : 0);
+  }
+}
+
+// One pair of quotes off, then the first 40 bytes, without a lead byte cut from its partner.
+std::string_view decode_field(std::string_view field) {
+  if (field.size() > FIELD_LIMIT) return {};
+  if (!field.empty() && field.front() == '"') field.remove_prefix(1);
+  if (!field.empty() && field.back() == '"') field.remove_suffix(1);
+  if (field.size() <= CELL_TEXT_CAPACITY) return field;
+  size_t cut = 0;
+  while (cut + sjis::char_length(field, cut) <= CELL_TEXT_CAPACITY)
+    cut += sjis::char_length(field, cut);
+  return field.substr(0, cut);
+}
+
+void read_row(int row, std::string_view line) {
+  size_t start = 0, pos = 0;
+  for (int col = 1; col <= COLUMN_COUNT && start <= line.size(); ++col) {
+    while (pos < line.size() && line[pos] != ',') pos += sjis::char_length(line, pos);
+    set_cell_text(col, row, decode_field(line.substr(start, pos - start)));
+    start = ++pos;
+  }
+}
+
+void read_lines() {
+  LineBuffer line;
+  for (int k = 1; k <= LINE_LIMIT && read_line(worksheet_input_block, line); ++k) {
+    if (sjis::find_bytes(line, "※列幅"_sj) != std::string_view::npos)
+      read_widths(line);
+    else if (k <= ROW_COUNT)
+      read_row(k, line);
+  }
+}
+
+// Each width to 1..40; then, while they add up to more than 71, the rightmost column wider than
+// 1 gives up one position.
+void bring_widths_into_range() {
+  int sum = 0;
+  for (int col = 1; col <= COLUMN_COUNT; ++col) {
+    set_column_width(col, std::clamp<int32_t>(column_width(col), 1, MAX_COLUMN_WIDTH));
+    sum += column_width(col);
+  }
+  for (int col = COLUMN_COUNT; sum > WIDTH_SUM_LIMIT; --sum) {
+    while (column_width(col) == 1) --col;
+    set_column_width(col, column_width(col) - 1);
+  }
+}
+
+void recalculate_with_clean_up() {
+  app.clear_invalid_formulas = true;
+  recalculate_all();
+  app.clear_invalid_formulas = false;
+}
+
+void show_from_home() {
+  app.current_col = 1;
+  app.current_row = 1;
+  app.cursor_line = 2;
+  app.cursor_left_edge = 3;
+  draw_sheet();
+}
+
+} // namespace
+
+void load_worksheet() {
+  clear_last_key();
+  show_busy();
+  std::string name = app.input_buffer.str();
+  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) return show_last_error();
+  clear_sheet();
+  app.current_file_name.set(name);
+  read_lines();
+  close_file(worksheet_input_block);
+  bring_widths_into_range();
+  recalculate_with_clean_up();
+  show_from_home();
+  app.last_key = key::ESCAPE;
+}

@@ -1,0 +1,31 @@
+// The shared pieces of the grid's drawing.
+#include "grid/drawing.h"
+
+#include <string>
+
+#include "calc/display_text.h"
+#include "calc/number.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+#include "grid/grid.h"
+
+void put_glyph(int line, int column, char glyph, Attr attr) {
+  if (column > SCREEN_COLUMNS) return;
+  locate(line, column);
+  put_attr(std::string_view(&glyph, 1), attr);
+}
+
+void put_row_number(int line, Attr attr) {
+  locate(line, 1);
+  put_attr(format_number_right(app.current_row, 3), attr);
+}
+
+// The display text is taken before the cell is located: producing it may show the clean-up
+// prompt on the message line, which moves the output position.
+void draw_cell(int line, int col) {
+  app.current_col = col;
+  std::string text = cell_display_text();
+  locate(line, separator_column(col - 1) + 1);
+  put_text(text);
+  put_glyph(line, separator_column(col), GLYPH_SEPARATOR, Attr::Normal);
+}

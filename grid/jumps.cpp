@@ -1,0 +1,49 @@
+// Going to a row: paging, the jumps to the top and to the end, and the jump prompt. Each ends
+// in go_to_row, which redraws the window with the row on its first line where the table allows.
+#include <algorithm>
+
+#include "calc/number.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+#include "grid/grid.h"
+#include "grid/navigation.h"
+
+// Row 0, the end of a table in which no cell has held text yet, is row 1.
+void go_to_row(int row) {
+  app.cursor_line = 2;
+  app.current_row = std::clamp(row, 1, ROW_COUNT);
+  int highest_top = ROW_COUNT - (app.screen_lines - 4);
+  if (app.current_row > highest_top) app.cursor_line += app.current_row - highest_top;
+  redraw_window();
+  show_cell_cursor();
+}
+
+void page_down() {
+  int target = app.current_row + window_rows();
+  go_to_row(target >= ROW_COUNT ? ROW_COUNT : target);
+}
+
+void page_up() {
+  int target = app.current_row - window_rows();
+  go_to_row(app.current_row <= window_rows() ? 1 : target);
+}
+
+void jump_to_top() { go_to_row(1); }
+
+void jump_to_end() {
+  update_used_extent();
+  go_to_row(sheet.used_extent.row);
+}
+
+void jump_prompt() {
+  message("  ｼﾞｬﾝﾌﾟ先?＞"_sj);
+  bool cancelled = edit_line("", 14);
+  int32_t row = parse_number(app.input_buffer).value;
+  if (cancelled || row == 0) {
+    clear_last_key();
+    return;
+  }
+  go_to_row(row < 0 || row > ROW_COUNT ? ROW_COUNT : row);
+}

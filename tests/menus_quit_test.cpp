@@ -1,0 +1,85 @@
+// The quit menu: [Q] quits, [W] quits only when the save completed.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/sheet.h"
+#include "menus/menus.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+class QuitMenu : public ConsoleFixture {
+protected:
+  QuitMenu() { reset_sheet(); }
+};
+
+} // namespace
+
+TEST_F(QuitMenu, SaveThatDoesNotCompleteKeepsTheProgramRunning) {
+  type("W<Esc>"); // the escape key cancels a file name prompt if the save asks for one
+  quit_menu();
+  EXPECT_FALSE(app.quit_requested);
+  EXPECT_EQ(app.last_key, 0);
+  EXPECT_EQ(app.main_menu_item, 4);
+}
+
+TEST_F(QuitMenu, QuitWithoutSavingRequestsTheEnd) {
+  for (const char *keys : {"Q", "q", "<Right><Enter>"}) {
+    app.quit_requested = false;
+    type(keys);
+    quit_menu();
+    EXPECT_TRUE(app.quit_requested) << keys;
+  }
+}
+
+TEST_F(QuitMenu, AlwaysOpensOnSave) {
+  type("<Right><Esc>");
+  quit_menu();
+  type("");
+  EXPECT_THROW(quit_menu(), ScriptExhausted);
+  EXPECT_EQ(console.cursor_position(), 11);
+}
+
+const std::string MAIN_MENU = "  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了";
+
+TEST(QuitMenuScenario, SaveWithoutAFileNameAsksForOne) {
+  Scenario s;
+  EXPECT_EQ(s.run("<Esc>QW"), -1);
+  EXPECT_EQ(rtrim(s.line(24)).substr(0, std::string("  保存ﾌｧｲﾙ?＞").size()), "  保存ﾌｧｲﾙ?＞");
+}
+
+TEST(QuitMenuScenario, CancelledFileNameBringsTheMainMenuBackOnQuit) {
+  Scenario s;
+  EXPECT_EQ(s.run("<Esc>QW<Esc>"), -1);
+  EXPECT_EQ(rtrim(s.line(24)), MAIN_MENU);
+  EXPECT_EQ(s.console.cursor_position(), 40);
+  Scenario t; // and the program goes on
+  EXPECT_EQ(t.run("<Esc>QW<Esc><Esc>"), -1);
+  EXPECT_EQ(rtrim(t.line(24)), "  A1＞");
+}
+
+TEST(QuitMenuScenario, SaveAndQuitWritesTheSheetAndEnds) {
+  Scenario s;
+  EXPECT_EQ(s.run("<Enter>12<Enter><Esc>QWKEEP.TXT<Enter>"), 0);
+  std::string saved = s.read_file("KEEP.TXT");
+  EXPECT_EQ(saved.substr(0, 2), "12");
+  EXPECT_NE(saved.find("※列幅 10 10 10 10 10 10 10\r\n"_sj), std::string::npos);
+}
+
+TEST(QuitMenuScenario, SaveAndQuitUsesTheFileNameWithoutAsking) {
+  Scenario s;
+  EXPECT_EQ(s.run("<Esc>QW", "NEW.TXT"), 0);
+  EXPECT_TRUE(s.exists("NEW.TXT"));
+}
+
+TEST(QuitMenuScenario, FailedSaveKeepsTheProgramRunningOnQuit) {
+  Scenario s;
+  s.host.fail_create = EACCES;
+  EXPECT_EQ(s.run("<Esc>QWKEEP.TXT<Enter>"), -1);
+  EXPECT_FALSE(s.exists("KEEP.TXT"));
+  EXPECT_EQ(rtrim(s.line(24)), MAIN_MENU);
+  EXPECT_EQ(s.console.cursor_position(), 40);
+}

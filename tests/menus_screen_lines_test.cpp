@@ -1,0 +1,131 @@
+// The screen-lines command and the terminal's resize at the worksheet: the line count read again,
+// the window fitted and drawn for it, the cell cursor on its cell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/app_state.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+std::string repeat(std::string_view keys, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += keys;
+  return script;
+}
+
+// Lines 1 to L-1 and the key legend after a fresh run of the script on a screen of the given
+// lines. Line L is the key legend's, so whatever cells it kept from a taller screen never show.
+std::string screen_of(const Scenario &s) {
+  std::string screen;
+  for (int n = 1; n < s.console.lines(); ++n) screen += s.line(n) + "|" + s.attrs(n) + "\n";
+  return screen + s.console.key_legend();
+}
+
+std::string screen_after(std::string_view script, int lines = 25) {
+  Scenario s(lines);
+  s.run(script);
+  return screen_of(s);
+}
+
+} // namespace
+
+TEST(ScreenLines, ToolCommandDependsOnTheLineCount) {
+  struct Case {
+    int lines;
+    const char *script;
+    const char *command;
+  };
+  const Case cases[] = {
+      {25, "W", "QDX -R"},
+      {40, "W", "QDX"},
+      {8, "W", "QDX"},
+      {25, "<Resize:30>W", "QDX"},
+      {40, "<Resize:25>W", "QDX -R"},
+  };
+  for (const auto &c : cases) {
+    Scenario s(c.lines);
+    s.host.env["COMSPEC"] = "/bin/sh";
+    s.run(c.script);
+    EXPECT_EQ(s.host.last_command, std::string("/bin/sh -c ") + c.command) << c.script;
+  }
+}
+
+TEST(ScreenLines, WithoutComspecTheShellRunsTheTool) {
+  Scenario s;
+  s.run("W");
+  EXPECT_EQ(s.host.last_command, "/bin/sh -c QDX -R");
+  EXPECT_FALSE(s.fatal);
+}
+
+TEST(ScreenLines, UnchangedLineCountRedrawsTheSameScreenEvenWhenTheToolFails) {
+  const std::string moves = "<Enter>12<Enter><Down><Down><Right>";
+  const std::string before = screen_after(moves);
+  struct Case {
+    const char *comspec;
+    int status;
+  };
+  for (const Case &c : {Case{"/bin/sh", 0}, Case{"/bin/sh", 1}, Case{"/no/such/shell", 0}}) {
+    Scenario s;
+    s.host.env["COMSPEC"] = c.comspec;
+    s.host.command_status = c.status;
+    s.run(moves + "W");
+    EXPECT_EQ(screen_of(s), before) << c.comspec << " " << c.status;
+    EXPECT_EQ(app.current_row, 3);
+    EXPECT_EQ(app.cursor_line, 4);
+    EXPECT_EQ(app.last_key, 0);
+  }
+}
+
+TEST(ScreenLines, ResizeDrawsTheGridForTheNewSize) {
+  EXPECT_EQ(screen_after("<Resize:40>"), screen_after("", 40));
+  EXPECT_EQ(screen_after("<Resize:40><Resize:25>"), screen_after(""));
+  EXPECT_EQ(screen_after("<Resize:12>"), screen_after("", 12));
+}
+
+TEST(ScreenLines, ResizeKeepsTheCursorOnItsCellAndWhereItFitsItsLine) {
+  Scenario s;
+  s.run(repeat("<Down>", 9) + "<Right><Resize:40>");
+  EXPECT_EQ(app.current_row, 10);
+  EXPECT_EQ(app.current_col, 2);
+  EXPECT_EQ(app.cursor_line, 11);
+  EXPECT_EQ(rtrim(s.line(39)), " B10＞");
+
+  Scenario t(40);
+  t.run(repeat("<Down>", 30) + "<Resize:25>");
+  EXPECT_EQ(app.current_row, 31);
+  EXPECT_GE(app.cursor_line, 2);
+  EXPECT_LE(app.cursor_line, 23);
+  EXPECT_EQ(t.line(app.cursor_line).substr(0, 3), " 31");
+  EXPECT_EQ(t.attrs(app.cursor_line).substr(0, 3), "...");
+  EXPECT_EQ(rtrim(t.line(24)), " A31＞");
+}
+
+TEST(ScreenLines, GrowingAtTheEndOfTheTableNeverShowsRowsPast150) {
+  Scenario s;
+  s.run("J150<Enter><Resize:60>");
+  EXPECT_EQ(app.current_row, 150);
+  EXPECT_GE(window_top_row(), 1);
+  EXPECT_LE(window_top_row() + window_rows() - 1, 150);
+  EXPECT_EQ(s.line(app.cursor_line).substr(0, 3), "150");
+}
+
+TEST(ScreenLines, ResizeAtTheWorksheetTakesTheNewLineCount) {
+  for (int lines : {40, 25, 8, 153}) {
+    Scenario s;
+    s.run("<Resize:" + std::to_string(lines) + ">");
+    EXPECT_EQ(app.screen_lines, lines);
+    EXPECT_EQ(rtrim(s.line(lines - 1)), "  A1＞") << lines;
+  }
+}
+
+TEST(ScreenLines, ResizeInAMenuTakesEffectBackAtTheWorksheet) {
+  Scenario s;
+  s.run("<Esc><Resize:40>");
+  EXPECT_EQ(app.screen_lines, 25);
+  Scenario t;
+  t.run("<Esc><Resize:40><Esc>");
+  EXPECT_EQ(app.screen_lines, 40);
+  EXPECT_EQ(rtrim(t.line(39)), "  A1＞");
+}

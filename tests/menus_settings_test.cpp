@@ -1,0 +1,187 @@
+// The environment menu and its settings, run through the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/app_state.h"
+#include "core/sheet.h"
+#include "grid/grid.h"
+#include "menus/menus.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+std::string repeat(std::string_view keys, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += keys;
+  return script;
+}
+
+const std::string MAIN_MENU = "  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了";
+const std::string &COLUMN_SELECTION = "  列幅   [\x1D][\x1C]選択"_sj;
+const std::string &WIDTH_CHANGE = "  列幅変更   [\x1D]縮める  [\x1C]拡げる"_sj;
+
+std::string widths() {
+  std::string text;
+  for (int c = 1; c <= COLUMN_COUNT; ++c) text += std::to_string(column_width(c)) + " ";
+  return text;
+}
+
+} // namespace
+
+TEST(ColumnWidths, WithAllWidthsTenAnyColumnWidensOnceAndThenNoneDoes) {
+  for (int col = 1; col <= COLUMN_COUNT; ++col) {
+    int other = col % COLUMN_COUNT + 1;
+    Scenario s;
+    std::string script = "<Esc>ER" + repeat("<Right>", col - 1) + "<Enter><Right><Right><Enter>";
+    script += other > col ? repeat("<Right>", other - col) : repeat("<Left>", col - other);
+    script += "<Enter><Right>";
+    s.run(script);
+    std::string expected;
+    for (int c = 1; c <= COLUMN_COUNT; ++c) expected += c == col ? "11 " : "10 ";
+    EXPECT_EQ(widths(), expected) << "column " << col;
+  }
+}
+
+TEST(ColumnWidths, WidthStopsAtFortyAndAtOne) {
+  Scenario s;
+  std::string script = "<Esc>ER";
+  for (int col = 2; col <= COLUMN_COUNT; ++col)
+    script += "<Right><Enter>" + repeat("<Left>", 12) + "<Enter>";
+  script += repeat("<Left>", 6) + "<Enter>" + repeat("<Right>", 35);
+  s.run(script);
+  EXPECT_EQ(widths(), "40 1 1 1 1 1 1 ");
+}
+
+TEST(ColumnWidths, TextsCarryTheArrowBytes) {
+  Scenario s;
+  s.run("<Esc>ER");
+  EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
+  EXPECT_EQ(COLUMN_SELECTION.size(), 19u);
+  Scenario t;
+  t.run("<Esc>ER<Enter>");
+  EXPECT_EQ(rtrim(t.bytes(24)), WIDTH_CHANGE);
+  EXPECT_EQ(WIDTH_CHANGE.size(), 33u);
+}
+
+TEST(ColumnWidths, EscapeLeavesOneLevelAtATime) {
+  Scenario s;
+  s.run("<Esc>ER<Right><Enter><Esc>");
+  EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
+  EXPECT_EQ(app.current_col, 2);
+
+  Scenario t;
+  t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
+  EXPECT_EQ(rtrim(t.line(24)), MAIN_MENU);
+  EXPECT_EQ(t.console.cursor_position(), 31); // [E]
+  EXPECT_EQ(app.current_col, 1);
+  EXPECT_EQ(app.cursor_left_edge, 3);
+  EXPECT_EQ(widths(), "10 11 10 10 10 10 10 ");
+}
+
+TEST(ColumnWidths, EnterLeavesTheWidthChangeAndOtherKeysDoNothing) {
+  Scenario s;
+  s.run("<Esc>ER<Enter>x<Up><Enter><Right>");
+  EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
+  EXPECT_EQ(app.current_col, 2);
+  EXPECT_EQ(widths(), "10 10 10 10 10 10 10 ");
+}
+
+TEST(EnvironmentMenu, EachMenuOpensOnItsRememberedItem) {
+  struct Case {
+    const char *script;
+    int position;
+  };
+  const Case cases[] = {
+      {"<Esc>E", 11},                  // calculation mode at first
+      {"<Esc>ED3<Esc>E", 33},          // the environment menu on [D]
+      {"<Esc>ED3<Esc>ED", 43},         // the output format on [3]
+      {"<Esc>ED1<Esc>ED", 19},         // ... on [1]
+      {"<Esc>ED", 33},                 // [2] at start-up
+      {"<Esc>EO", 14},                 // OAK control on at start-up
+      {"<Esc>EON<Esc>EO", 27},         // ... on [N] once off
+      {"<Esc>ECN<Esc>EC", 27},         // calculation off: [N]
+      {"<Esc>ER<Esc>E", 24},           // after the column widths
+      {"<Esc>EC<Esc>", 31},            // a cancelled setting: the main menu on [E]
+      {"<Esc>E<Esc>", 31},             // a cancelled environment menu too
+      {"<Esc>ER<Esc><Esc><Esc>E", 24}, // and later the environment menu on the setting used
+  };
+  for (const auto &c : cases) {
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(s.console.cursor_line(), 24) << c.script;
+    EXPECT_EQ(s.console.cursor_position(), c.position) << c.script;
+  }
+}
+
+TEST(EnvironmentMenu, SettingsTakeTheChosenValueAndReturnToTheWorksheet) {
+  struct Case {
+    const char *script;
+    int format;
+    bool oak;
+    bool calc;
+  };
+  const Case cases[] = {
+      {"<Esc>ED3", 3, true, true},
+      {"<Esc>ED<Right><Enter>", 3, true, true},
+      {"<Esc>ED<Left><Left><Enter>", 3, true, true},
+      {"<Esc>ED1", 1, true, true},
+      {"<Esc>ED<Esc>", 2, true, true},
+      {"<Esc>EON", 2, false, true},
+      {"<Esc>EON<Esc>EOY", 2, true, true},
+      {"<Esc>ECN", 2, true, false},
+      {"<Esc>ECN<Esc>ECY", 2, true, true},
+      {"<Esc>EC<Right><Enter>", 2, true, false},
+  };
+  for (const auto &c : cases) {
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(app.data_output_format, c.format) << c.script;
+    EXPECT_EQ(app.oak_control, c.oak) << c.script;
+    EXPECT_EQ(app.calc_mode, c.calc) << c.script;
+    bool cancelled = std::string_view(c.script).ends_with("<Esc>");
+    EXPECT_EQ(rtrim(s.line(24)), cancelled ? MAIN_MENU : "  A1＞") << c.script;
+  }
+}
+
+TEST(CalcModeKey, TabSwitchesCalculationOffAndOnWithoutAMessage) {
+  Scenario s;
+  s.run("<Tab>");
+  EXPECT_FALSE(app.calc_mode);
+  EXPECT_EQ(rtrim(s.line(24)), "  A1＞");
+  Scenario t;
+  t.run("<Tab><Tab>");
+  EXPECT_TRUE(app.calc_mode);
+}
+
+TEST(ColumnWidths, EachStepRedrawsTheWindowWithTheHeaderStillSelected) {
+  Scenario s;
+  s.run("<Enter>abc<Enter><Esc>ER<Right><Enter><Right>");
+  const int separator = separator_column(2);
+  EXPECT_EQ(separator, 3 + 11 + 12);
+  EXPECT_EQ(s.bytes(2)[separator - 1], GLYPH_SEPARATOR);
+  EXPECT_EQ(s.line(2).substr(3, 3), "abc");
+  // The selected header cell stands out of the highlighted header line in the normal attribute.
+  EXPECT_EQ(s.attrs(1).substr(separator_column(1), 11), std::string(11, '.'));
+  Scenario t;
+  t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
+  EXPECT_EQ(t.attrs(1).substr(separator_column(1), 11), std::string(11, '#'));
+}
+
+TEST(CalcModeMenu, CalculationOffRedrawsTheCellsEvenWhenAlreadyOff) {
+  Scenario s;
+  s.run("<Enter>+2*3<Enter><Esc>ECN");
+  EXPECT_EQ(s.line(2).substr(3, 4), "+2*3");
+  s.console.reset_counters();
+  s.keys.type("CN");
+  environment_menu();
+  for (int line = 2; line <= 23; ++line)
+    EXPECT_GT(s.console.written_cells_per_line()[line], 0) << line;
+  EXPECT_EQ(rtrim(s.line(24)), "  設定完了");
+}
+
+TEST(CalcModeMenu, CalculationOnShowsTheResults) {
+  Scenario s;
+  s.run("<Enter>+2*3<Enter><Esc>ECN<Esc>ECY");
+  EXPECT_EQ(rtrim(s.line(2)).substr(3, 10), "         6");
+}

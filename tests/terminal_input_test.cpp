@@ -1,0 +1,191 @@
+// The terminal's key map (apart from ncurses) and the glyph table it draws with.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <string>
+
+#include "console/scripted_keyboard.h"
+#include "console/terminal_input.h"
+#include "core/cp932.h"
+#include "core/sjis.h"
+
+namespace {
+
+using terminal_input::FUNCTION;
+using terminal_input::NamedKey;
+using terminal_input::SHIFT;
+
+RawKey script_key(const char *script) {
+  auto keys = parse_key_script(script);
+  EXPECT_EQ(keys.size(), 1u) << script;
+  return keys.empty() ? RawKey{} : keys[0].raw;
+}
+
+std::string describe(const RawKey &k) {
+  return "{" + std::to_string(k.number) + ", " + std::to_string(k.modifiers) + ", " +
+         std::to_string(k.code) + "}";
+}
+
+std::string describe(const std::vector<RawKey> &keys) {
+  std::string out;
+  for (const auto &k : keys) out += describe(k);
+  return out;
+}
+
+std::vector<RawKey> typed(char32_t ch, bool alt = false) {
+  std::vector<RawKey> out;
+  terminal_input::character_keys(ch, alt, out);
+  return out;
+}
+
+// A terminal key and a key script must mean the same key.
+TEST(TerminalKeyMap, NamedKeysAreTheScriptedKeyboardsKeys) {
+  struct Case {
+    NamedKey key;
+    uint8_t modifiers;
+    const char *script;
+  };
+  const Case cases[] = {
+      {NamedKey::Enter, 0, "<Enter>"},
+      {NamedKey::F10, 0, "<F10>"},
+      {NamedKey::Backspace, 0, "<BS>"},
+      {NamedKey::Tab, 0, "<Tab>"},
+      {NamedKey::Insert, 0, "<Ins>"},
+      {NamedKey::Delete, 0, "<Del>"},
+      {NamedKey::Delete, SHIFT, "<S-Del>"},
+      {NamedKey::Delete, FUNCTION, "<A-Del>"},
+      {NamedKey::PageUp, 0, "<PgUp>"},
+      {NamedKey::PageDown, 0, "<PgDn>"},
+      {NamedKey::F1, 0, "<F1>"},
+      {NamedKey::End, 0, "<End>"},
+      {NamedKey::Right, 0, "<Right>"},
+      {NamedKey::Left, 0, "<Left>"},
+      {NamedKey::Up, 0, "<Up>"},
+      {NamedKey::Down, 0, "<Down>"},
+      {NamedKey::Right, SHIFT, "<S-Right>"},
+      {NamedKey::Down, SHIFT, "<S-Down>"},
+      {NamedKey::Left, FUNCTION, "<A-Left>"},
+      {NamedKey::Up, FUNCTION, "<A-Up>"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(describe(terminal_input::named_key(c.key, c.modifiers)),
+              describe(script_key(c.script)))
+        << c.script;
+}
+
+TEST(TerminalKeyMap, ControlCharactersAndAltLetters) {
+  struct Case {
+    char32_t ch;
+    bool alt;
+    const char *script;
+  };
+  const Case cases[] = {
+      {U'\r', false, "<Enter>"}, {U'\n', false, "<Enter>"}, {3, false, "<C-c>"},
+      {27, false, "<Esc>"},      {9, false, "<Tab>"},       {0x7F, false, "<BS>"},
+      {8, false, "<BS>"},        {U'd', true, "<A-d>"},     {U'D', true, "<A-d>"},
+      {U'i', true, "<A-i>"},     {U'q', false, "q"},        {U'<', false, "<lt>"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(describe(typed(c.ch, c.alt)), describe(script_key(c.script)))
+        << static_cast<int>(c.ch) << (c.alt ? " with Alt" : "");
+  // Ctrl+D types control code 4 (delete row at the worksheet), as 機能+D does.
+  EXPECT_EQ(describe(typed(4)), describe(RawKey{0, 0, 4}));
+  EXPECT_EQ(describe(typed(U'7', true)), describe(RawKey{0, FUNCTION, '7'}));
+}
+
+TEST(TerminalKeyMap, TextArrivesAsItsCp932BytesOneKeyEach) {
+  struct Case {
+    char32_t ch;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {U'a', "a"},
+      {U'表', "\x95\x5C"}, // trail byte 5Ch
+      {U'－', "\x81\x7C"}, // U+FF0D, full-width minus
+      {U'～', "\x81\x60"}, // U+FF5E
+      {U'ｶ', "\xB6"},      // half-width katakana: one byte
+      {U'①', "\x87\x40"},  // NEC row
+      {U'\\', "\x5C"},
+      {U'😀', ""},      // no CP932 form: dropped
+      {U'\u00E9', ""}, // é has none either
+      {0, ""},         // NUL
+      {0x1C, ""},      // Ctrl-\ would read as an arrow
+  };
+  for (const auto &c : cases) {
+    std::string got;
+    for (const auto &k : typed(c.ch)) {
+      EXPECT_EQ(k.number, 0);
+      EXPECT_EQ(k.modifiers, 0);
+      got += static_cast<char>(k.code);
+    }
+    EXPECT_EQ(got, c.bytes) << static_cast<unsigned>(c.ch);
+  }
+}
+
+TEST(TerminalKeyMap, ModifierParameterOfEscapeSequences) {
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(2), SHIFT);
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(3), FUNCTION); // Alt
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(5), FUNCTION); // Ctrl
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(6), SHIFT | FUNCTION);
+}
+
+// Terminal columns of a UTF-8 text as the terminal counts them.
+int display_width(const std::string &utf8) {
+  std::mbstate_t state{};
+  const char *p = utf8.c_str();
+  std::wstring wide(utf8.size() + 1, L'\0');
+  size_t n = std::mbsrtowcs(wide.data(), &p, wide.size(), &state);
+  if (n == static_cast<size_t>(-1)) return -1;
+  return wcswidth(wide.c_str(), n);
+}
+
+class GlyphTable : public ::testing::Test {
+protected:
+  void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
+};
+
+// Each cell keeps its column: a single-byte code is drawn one column wide, a double-byte code two.
+TEST_F(GlyphTable, EverySingleByteCodeTakesOneColumn) {
+  for (unsigned code = 0; code < 256; ++code) {
+    bool lone = sjis::is_lead_byte(static_cast<unsigned char>(code));
+    for (bool utf8 : {true, false}) {
+      auto g = cp932::glyph(code, utf8, lone);
+      EXPECT_EQ(g.columns, 1) << code;
+      EXPECT_EQ(display_width(g.text), 1) << code << " utf8 " << utf8;
+    }
+  }
+}
+
+TEST_F(GlyphTable, EveryDoubleByteCodeTakesTwoColumns) {
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!sjis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      unsigned code = lead * 256 + trail;
+      for (bool utf8 : {true, false}) {
+        auto g = cp932::glyph(code, utf8);
+        ASSERT_EQ(g.columns, 2) << std::hex << code;
+        ASSERT_EQ(display_width(g.text), 2) << std::hex << code << " utf8 " << utf8;
+      }
+    }
+  }
+}
+
+// The grid's graphic bytes: the separator, the two edges of a highlighted area and the corner
+// are one-column marks of at most three bytes each; the edges share one mark so that, drawn
+// highlighted to the left of the cursor cell and normal to its right, the cursor cell reads as
+// one bar between the separators' lines.
+TEST_F(GlyphTable, GridMarks) {
+  const unsigned separator = 0x96, begin = 0x8A, end = 0x8B, corner = 0x8E;
+  for (unsigned code : {separator, begin, end, corner}) {
+    auto g = cp932::glyph(code, true, true);
+    EXPECT_LE(g.text.size(), 3u) << code;
+    EXPECT_EQ(cp932::glyph(code, false, true).text.size(), 1u) << code;
+  }
+  EXPECT_EQ(cp932::glyph(begin).text, cp932::glyph(end).text);
+  EXPECT_NE(cp932::glyph(begin).text, cp932::glyph(separator).text);
+  EXPECT_EQ(cp932::to_display("\x1C\x1D\x1E\x1F"), "→←↑↓");
+}
+
+} // namespace
