@@ -3,14 +3,23 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/sjis.h"
 
 namespace {
 
 std::string number(int value) { return std::to_string(value); }
 
+// The column width setting moves the current column with the header selection, not the cell
+// cursor; it puts both back in column A when it ends. (After the terminal shrank under a menu,
+// the message line is out of sight and the setting cannot be told.)
+bool in_column_width_setting(const VirtualConsole &console) {
+  int line = app.screen_lines - 1;
+  return line > console.lines() || console.bytes(line).starts_with("  列幅"_sj);
+}
+
 } // namespace
 
-std::string state_invariant_violation() {
+std::string state_invariant_violation(const VirtualConsole &console) {
   // The clean-up prompt of a recalculation waits with the current cell on the invalid formula,
   // wherever it is; the cursor and window come back when the recalculation ends.
   if (app.clear_invalid_formulas) return "";
@@ -25,7 +34,7 @@ std::string state_invariant_violation() {
   int last_row = window_top_row() + window_rows() - 1;
   if (last_row > ROW_COUNT) return "window last row " + number(last_row) + " above 150";
   int left_edge = separator_column(app.current_col - 1);
-  if (app.cursor_left_edge != left_edge)
+  if (app.cursor_left_edge != left_edge && !in_column_width_setting(console))
     return "cursor_left_edge " + number(app.cursor_left_edge) +
            " is not S(c-1) = " + number(left_edge);
   return "";
@@ -41,7 +50,7 @@ InvariantWatch::~InvariantWatch() { scenario_.keys.before_key = nullptr; }
 void InvariantWatch::check(void *self) {
   auto &watch = *static_cast<InvariantWatch *>(self);
   if (!watch.violation_.empty()) throw ScriptExhausted();
-  std::string broken = state_invariant_violation();
+  std::string broken = state_invariant_violation(watch.scenario_.console);
   if (broken.empty() && watch.scenario_.console.faults() > 0)
     broken = number(watch.scenario_.console.faults()) + " writes outside the screen";
   if (!broken.empty()) {

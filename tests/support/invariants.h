@@ -8,9 +8,10 @@
 #include "tests/support/scenario.h"
 
 // The first invariant of the state record that does not hold, as a text for a failure message;
-// empty when they all hold. They are not checked during a clean-up recalculation, whose prompt
-// waits with the current cell moved to the invalid formula.
-std::string state_invariant_violation();
+// empty when they all hold. The cell and window are not checked during a clean-up
+// recalculation, whose prompt waits with the current cell moved to the invalid formula, nor the
+// cursor's left edge during the column width setting (told by its text on the message line).
+std::string state_invariant_violation(const VirtualConsole &console);
 
 // Installs itself as the scenario keyboard's before_key hook. The first broken invariant or
 // console fault is recorded with the number of keys delivered before it, and ends the run (the
