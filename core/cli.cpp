@@ -1,8 +1,9 @@
-// The process: command-line options, the terminal, the program, the banner.
+// The process: command-line options in the GNU manner, the terminal, the program, the banner.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/terminal.h"
 #include "core/cp932.h"
@@ -11,12 +12,141 @@
 
 namespace {
 
-void print_usage(FILE *out) {
-  std::fputs("Usage: mta [FILE]\n"
-             "  or:  mta --help | --version\n"
-             "Keyboard-driven worksheet calculator: 7 columns by 150 rows of Shift-JIS texts.\n"
-             "FILE names a worksheet to open (a DOS-style path; \\ or / separate directories).\n",
-             out);
+const char USAGE_LINES[] = "Usage: mta [FILE]\n"
+                           "  or:  mta --print [--framed] [--sjis] FILE\n"
+                           "  or:  mta --help | --version\n";
+
+const char HELP_TEXT[] =
+    "Keyboard-driven worksheet calculator: one sheet of 7 columns (A to G) by 150 rows\n"
+    "of Shift-JIS texts, formulas in 32-bit integers (+B2*C2, @SUM(D2..D6), @AVG(B2..B6)),\n"
+    "worksheets saved as Shift-JIS comma-separated files, ruled text reports.\n"
+    "\n"
+    "With FILE, that worksheet is loaded at start-up; a FILE that does not exist is\n"
+    "remembered as the name for the next save. FILE is a DOS-style path on the drives\n"
+    "that MTA_DRIVES maps (\\ or / between directories, 8.3 names, any case).\n"
+    "\n"
+    "  --print     load FILE, calculate it and write its text report to standard\n"
+    "              output in the locale's encoding, without using the terminal\n"
+    "  --framed    with --print: frame the table with ruled lines\n"
+    "  --sjis      with --print: write the report's own Shift-JIS bytes, as the\n"
+    "              interactive text report command writes them\n"
+    "  --help      display this help and exit\n"
+    "  --version   output version information and exit\n"
+    "  --          end of options; a FILE that begins with - follows it\n"
+    "\n"
+    "In the program, H or F1 shows the keys, Esc opens the menu, Esc Q Q quits.\n"
+    "\n"
+    "Environment:\n"
+    "  MTA_DRIVES  drive letters for host directories: \"A=/home/me;B=/mnt/data\";\n"
+    "              without it, A: is the host's / and mta starts in the current directory\n"
+    "  MDELAY      pause calibration: a pause unit lasts MDELAY/532 ms (532 when unset,\n"
+    "              0 for no pauses)\n"
+    "  COMSPEC     the command interpreter of the screen-lines command (/bin/sh when unset)\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
+    "  1  an internal fault, or --print could not read FILE\n"
+    "  2  bad usage, or a terminal smaller than 80 columns by 8 lines\n"
+    "\n"
+    "Full documentation: man mta\n";
+
+const char VERSION_TEXT[] = "mta " MTA_VERSION "\n"
+                            "Mirovant Tabulating Assistant, a worksheet calculator for the "
+                            "terminal.\n";
+
+enum class Mode { Interactive, Print, Help, Version, BadUsage };
+
+struct Options {
+  Mode mode = Mode::Interactive;
+  bool framed = false;
+  bool sjis = false;
+  std::vector<std::string> files;
+  std::string error;
+};
+
+// Takes one option word; returns false on a word that is no option of ours.
+bool take_option(const char *word, Options &options) {
+  if (std::strcmp(word, "--print") == 0)
+    options.mode = Mode::Print;
+  else if (std::strcmp(word, "--framed") == 0)
+    options.framed = true;
+  else if (std::strcmp(word, "--sjis") == 0)
+    options.sjis = true;
+  else
+    return false;
+  return true;
+}
+
+Options only(Mode mode) {
+  Options options;
+  options.mode = mode;
+  return options;
+}
+
+void fail(Options &options, const std::string &error) {
+  options.mode = Mode::BadUsage;
+  options.error = error;
+}
+
+// The combinations that make sense: --framed and --sjis only with --print, which takes exactly
+// one FILE.
+void check_combination(Options &options) {
+  if (options.mode == Mode::Print && options.files.size() != 1)
+    fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
+  else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
+    fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
+}
+
+// --help and --version win at once, as in GNU programs; anything else is checked at the end.
+Options parse_command_line(int argc, char **argv) {
+  Options options;
+  bool options_ended = false;
+  for (int i = 1; i < argc && options.mode != Mode::BadUsage; ++i) {
+    const char *word = argv[i];
+    bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+    if (!is_option)
+      options.files.push_back(word);
+    else if (std::strcmp(word, "--") == 0)
+      options_ended = true;
+    else if (std::strcmp(word, "--help") == 0)
+      return only(Mode::Help);
+    else if (std::strcmp(word, "--version") == 0)
+      return only(Mode::Version);
+    else if (!take_option(word, options))
+      fail(options, std::string("unrecognized option '") + word + "'");
+  }
+  if (options.mode != Mode::BadUsage) check_combination(options);
+  return options;
+}
+
+int bad_usage(const std::string &error) {
+  std::fprintf(stderr, "mta: %s\n%sTry 'mta --help' for more information.\n", error.c_str(),
+               USAGE_LINES);
+  return 2;
+}
+
+int print_help() {
+  std::fputs(USAGE_LINES, stdout);
+  std::fputs(HELP_TEXT, stdout);
+  return 0;
+}
+
+// The batch report arrives with the worksheet loader and the report writer.
+int run_print(const Options &) {
+  std::fputs("mta: --print is not available in this build\n", stderr);
+  return 1;
+}
+
+// The command tail the program sees: the operands joined by blanks (its first word names the
+// worksheet).
+// The words arrive in the locale's encoding; inside, texts are Shift-JIS.
+std::string command_tail(const std::vector<std::string> &words) {
+  std::string tail;
+  for (const auto &word : words) {
+    if (!tail.empty()) tail += ' ';
+    tail += cp932::locale_is_utf8() ? cp932::from_utf8(word) : word;
+  }
+  return tail;
 }
 
 int run_interactive(const std::string &command_line) {
@@ -37,24 +167,13 @@ int run_interactive(const std::string &command_line) {
 
 int mta_main(int argc, char **argv) {
   std::setlocale(LC_ALL, "");
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      print_usage(stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("mta %s\n", MTA_VERSION);
-      return 0;
-    }
-    if (argv[i][0] == '-' && argv[i][1] == '-') {
-      std::fprintf(stderr, "mta: unknown option '%s'\n", argv[i]);
-      print_usage(stderr);
-      return 2;
-    }
-    if (!command_line.empty()) command_line += ' ';
-    // The worksheet name arrives in the locale's encoding; inside, texts are Shift-JIS.
-    command_line += cp932::locale_is_utf8() ? cp932::from_utf8(argv[i]) : std::string(argv[i]);
+  Options options = parse_command_line(argc, argv);
+  switch (options.mode) {
+  case Mode::Help: return print_help();
+  case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;
+  case Mode::BadUsage: return bad_usage(options.error);
+  case Mode::Print: return run_print(options);
+  case Mode::Interactive: break;
   }
-  return run_interactive(command_line);
+  return run_interactive(command_tail(options.files));
 }

@@ -12,6 +12,7 @@
 #include "core/sheet.h"
 #include "editing/editing.h"
 #include "files/host.h"
+#include "files/selector.h"
 #include "files/session.h"
 #include "grid/navigation.h"
 
@@ -35,6 +36,7 @@ void reset_program_state() {
   reset_navigation();
   reset_editing();
   reset_calc();
+  reset_selector();
   oak_mode = 0;
   oak_service_calls = 0;
 }

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "core/sheet.h"
+#include "files/dos.h"
 #include "menus/menus.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
 class FileMenu : public ConsoleFixture {
 protected:
-  FileMenu() { reset_sheet(); }
+  // The selector and the report run for real: they need the file layer on a drive.
+  FileMenu() {
+    reset_sheet();
+    dos_init(files.host);
+  }
+  Scenario files;
 
   // Runs the file menu with the keys given until it returns or the keys run out.
   void run_file_menu(std::string_view script) {

@@ -8,6 +8,11 @@
 
 #include "core/program.h"
 
+int TestHost::open_read(const std::string &path) {
+  if (fail_open) return -fail_open;
+  return Host::open_read(path);
+}
+
 int TestHost::create_new(const std::string &path) {
   if (fail_create) return -fail_create;
   return Host::create_new(path);

@@ -19,6 +19,7 @@ public:
   std::string start_directory;
 
   // Faults: an errno (positive) that the next matching calls fail with; 0 for none.
+  int fail_open = 0;
   int fail_create = 0;
   int fail_write = 0;
   int fail_close = 0;
@@ -29,6 +30,7 @@ public:
   int command_status = 0;
   bool run_real_commands = false;
 
+  int open_read(const std::string &path) override;
   int create_new(const std::string &path) override;
   ssize_t write(int fd, const void *buffer, size_t count) override;
   int close(int fd) override;

@@ -1,0 +1,48 @@
+// The preview of a file in the selector, read character by character through the preview block,
+// which has no buffer.
+#include "files/preview.h"
+
+#include "core/sjis.h"
+#include "files/dir_listing.h"
+#include "files/dos.h"
+
+namespace {
+
+constexpr int PREVIEW_CHARACTER_LIMIT = 160;
+
+// Blanks and control bytes, the commas, and the full-width space, ideographic comma and
+// full-width comma separate words; they are never copied.
+bool is_delimiter(unsigned code) {
+  return code <= 0x20 || code == ',' || code == 0xA4 || code == 0x8140 || code == 0x8141 ||
+         code == 0x8143;
+}
+
+// A title underlined or framed with these shows as its words.
+bool is_frame_character(unsigned code) { return code == '-' || code == '='; }
+
+} // namespace
+
+bool PreviewBuilder::add(unsigned code) {
+  if (bytes_.size() >= PREVIEW_WIDTH) return false;
+  if (is_delimiter(code) || (bytes_.empty() && is_frame_character(code))) return true;
+  std::string character = sjis::code_bytes(code);
+  if (bytes_.size() + character.size() <= PREVIEW_WIDTH) bytes_ += character;
+  return bytes_.size() < PREVIEW_WIDTH;
+}
+
+std::string PreviewBuilder::text() const {
+  std::string padded = bytes_;
+  padded.resize(PREVIEW_WIDTH, ' ');
+  return padded;
+}
+
+std::string read_preview(std::string_view name, uint32_t size) {
+  PreviewBuilder preview;
+  if (size == 0 || !open_for_reading(preview_block, name, 0)) return preview.text();
+  for (int n = 0; n < PREVIEW_CHARACTER_LIMIT; ++n) {
+    unsigned code = read_char(preview_block);
+    if (preview_block.end_of_file || !preview.add(code)) break;
+  }
+  close_file(preview_block);
+  return preview.text();
+}

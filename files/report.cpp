@@ -1,0 +1,82 @@
+// The lines of the text report: the used part of the sheet, cell by cell as the grid shows it,
+// framed with the ruled-line codes of row 86h or in columns separated by one blank.
+#include "files/report.h"
+
+#include <array>
+
+#include "calc/display_text.h"
+#include "core/app_state.h"
+#include "core/sheet.h"
+
+namespace {
+
+// The pieces of one kind of line: its ends, the piece between two columns, the horizontal piece
+// (rule lines only).
+struct LinePieces {
+  std::string_view left, horizontal, junction, right;
+};
+
+constexpr LinePieces TOP_LINE = {"\x86\xBF", "\x86\xC3", "\x86\xD5", "\x86\xC0"};
+constexpr LinePieces MIDDLE_LINE = {"\x86\xD3", "\x86\xE3", "\x86\xE9", "\x86\xD7"};
+constexpr LinePieces BOTTOM_LINE = {"\x86\xC1", "\x86\xC3", "\x86\xD1", "\x86\xC2"};
+constexpr LinePieces FRAMED_DATA_LINE = {"\x86\xC4", "", "\x86\xE4", "\x86\xC4"};
+constexpr LinePieces PLAIN_DATA_LINE = {"", "", " ", ""};
+
+// Each column an even number of display columns wide, as the two-column pieces need.
+void widen_odd_columns() {
+  for (int c = 1; c <= COLUMN_COUNT; ++c)
+    if (column_width(c) % 2 != 0) set_column_width(c, column_width(c) + 1);
+}
+
+std::string rule_line(const LinePieces &pieces, int columns) {
+  std::string line(pieces.left);
+  bool any = false;
+  for (int c = 1; c <= columns; ++c) {
+    if (column_width(c) == 0) continue;
+    for (int i = 0; i < column_width(c) / 2; ++i) line += pieces.horizontal;
+    line += pieces.junction;
+    any = true;
+  }
+  if (any) line.resize(line.size() - pieces.junction.size());
+  return line += pieces.right;
+}
+
+std::string data_line(const LinePieces &pieces, int row, int columns) {
+  std::string line(pieces.left);
+  for (int c = 1; c <= columns; ++c) {
+    app.current_col = c;
+    app.current_row = row;
+    line += cell_display_text();
+    if (c < columns) line += pieces.junction;
+  }
+  return line += pieces.right;
+}
+
+std::vector<std::string> build_lines(bool framed) {
+  update_used_extent();
+  int rows = sheet.used_extent.row;
+  int columns = sheet.used_extent.col;
+  std::vector<std::string> lines;
+  if (framed) lines.push_back(rule_line(TOP_LINE, columns));
+  for (int r = 1; r <= rows; ++r) {
+    lines.push_back(data_line(framed ? FRAMED_DATA_LINE : PLAIN_DATA_LINE, r, columns));
+    if (framed && r < rows) lines.push_back(rule_line(MIDDLE_LINE, columns));
+  }
+  if (framed) lines.push_back(rule_line(BOTTOM_LINE, columns));
+  return lines;
+}
+
+} // namespace
+
+std::vector<std::string> report_lines(bool framed) {
+  std::array<int32_t, COLUMN_COUNT> saved_widths;
+  for (int c = 1; c <= COLUMN_COUNT; ++c) saved_widths[c - 1] = column_width(c);
+  int saved_col = app.current_col;
+  int saved_row = app.current_row;
+  widen_odd_columns();
+  std::vector<std::string> lines = build_lines(framed);
+  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, saved_widths[c - 1]);
+  app.current_col = saved_col;
+  app.current_row = saved_row;
+  return lines;
+}

@@ -1,0 +1,55 @@
+// The [T] command of the file menu: the kind of report, the file name with the overwrite question,
+// and the report written through the output block.
+#include <string>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "files/dos.h"
+#include "files/report.h"
+#include "files/worksheet.h"
+#include "grid/grid.h"
+
+namespace {
+
+constexpr int FILE_PROMPT_POSITION = 14;
+const int KIND_POSITIONS[4] = {18, 33, 33, 33};
+const KeyCode KIND_KEYS[4] = {'K', 'N', 'N', 'N'};
+
+// Returns whether the user chose a kind; framed is set for [K].
+bool choose_kind(bool &framed) {
+  message("  テキスト出力  [K]罫線で囲む  [N]囲まない"_sj);
+  choose_item(1, 2, 2, message_line(), KIND_POSITIONS, KIND_KEYS);
+  framed = app.last_key == 'K';
+  return !is_cancel_key();
+}
+
+// The name of the report in app.input_buffer; returns whether one was given and may be written.
+bool ask_file_name() {
+  message("  出力ﾌｧｲﾙ?＞"_sj);
+  std::string initial(split_path(app.current_file_name).directory);
+  if (edit_line(initial, FILE_PROMPT_POSITION) || app.input_buffer.empty()) return false;
+  return confirm_overwrite();
+}
+
+void write_report(bool framed) {
+  bool named = ask_file_name();
+  clear_last_key();
+  if (!named) return;
+  std::string name = app.input_buffer.str();
+  show_busy();
+  if (!create_file(output_block, name, FILE_BUFFER_SIZE)) return show_last_error();
+  for (const std::string &line : report_lines(framed)) write_line(output_block, line);
+  if (!close_file(output_block)) show_last_error();
+  app.last_key = 27;
+}
+
+} // namespace
+
+void write_text_report() {
+  app.file_menu_item = 2;
+  bool framed = false;
+  if (!choose_kind(framed)) return clear_last_key();
+  write_report(framed);
+  redraw_window();
+}

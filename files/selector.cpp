@@ -1,0 +1,198 @@
+// The file selector: the [R] command, its screen (title, list, key help) and its keys.
+#include "files/selector.h"
+
+#include "calc/number.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "files/dir_listing.h"
+#include "files/dos.h"
+#include "files/worksheet.h"
+#include "grid/grid.h"
+
+StrVar<SEARCH_PATTERN_CAPACITY> search_pattern;
+
+namespace {
+
+constexpr int COUNT_COLUMN = 71;
+constexpr int SEARCH_PROMPT_POSITION = 14;
+
+int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
+int highlight_row = 2;
+
+bool leaving = false;
+
+int first_list_row() { return 2; }
+int last_list_row() { return last_window_line(); }
+int list_rows() { return window_rows(); }
+
+void show_key_help() { message("  呼出し   ["_sj + "\x1E\x1F" + "]選択  [F]検索  [L]ﾄﾞﾗｲﾌﾞ"_sj); }
+
+void draw_title() { title_line(" " + app.current_path.str() + search_pattern.str()); }
+
+void draw_count() {
+  locate(1, COUNT_COLUMN);
+  std::string count = "数:"_sj + format_number(listing.count);
+  if (listing.count == MAX_LIST_ENTRIES) count += "以上!"_sj;
+  put_highlighted(count);
+}
+
+void draw_entry(int entry, int row) {
+  locate(row, 2);
+  put_attr(listing.entries[entry - 1].line, entry == highlighted ? Attr::Highlight : Attr::Normal);
+}
+
+// The entries from first on, as many as the list rows hold.
+void draw_entries(int first) {
+  for (int row = first_list_row(); row <= last_list_row(); ++row) {
+    int entry = first + row - first_list_row();
+    if (entry > listing.count) break;
+    draw_entry(entry, row);
+  }
+}
+
+// The directory just left is highlighted where the list shows it; it stands on the last list
+// row when it lies beyond the first screenful.
+void draw_list() {
+  int n = listing.left_match;
+  left_directory.clear();
+  highlighted = listing.count > 0 ? 1 : 0;
+  highlight_row = first_list_row();
+  if (n == 0) return draw_entries(1);
+  highlighted = n;
+  if (n <= list_rows()) {
+    highlight_row = n + 1;
+    return draw_entries(1);
+  }
+  highlight_row = last_list_row();
+  draw_entries(n - (list_rows() - 1));
+}
+
+void show_empty_list() {
+  locate(app.screen_lines / 2 - 1, 27);
+  put_text("ファイルが見当たりません。"_sj);
+}
+
+void refresh() {
+  draw_title();
+  read_directory();
+  draw_count();
+  clear_window_area();
+  if (listing.count == 0) show_empty_list();
+  draw_list();
+  show_key_help();
+}
+
+void move_down() {
+  if (highlighted == 0 || highlighted == listing.count) return;
+  ++highlighted;
+  draw_entry(highlighted - 1, highlight_row);
+  if (highlight_row == last_list_row())
+    scroll_window(0);
+  else
+    ++highlight_row;
+  draw_entry(highlighted, highlight_row);
+}
+
+void move_up() {
+  if (highlighted <= 1) return;
+  --highlighted;
+  draw_entry(highlighted + 1, highlight_row);
+  if (highlight_row == first_list_row())
+    scroll_window(1);
+  else
+    --highlight_row;
+  draw_entry(highlighted, highlight_row);
+}
+
+void search_prompt() {
+  message("  検索ﾌｧｲﾙ?＞"_sj);
+  bool cancelled = edit_line(search_pattern, SEARCH_PROMPT_POSITION);
+  std::string_view typed = app.input_buffer;
+  if (!cancelled && !typed.empty() && typed.size() <= SEARCH_PATTERN_CAPACITY)
+    search_pattern.set(typed);
+  refresh();
+}
+
+void drive_change() {
+  change_drive();
+  refresh();
+}
+
+// "A:\DATA\SUB\" gives "SUB", the directory that going up leaves.
+std::string_view last_directory_name(std::string_view path) {
+  return split_path(strip_trailing_backslash(path)).name;
+}
+
+void go_up() {
+  left_directory.set(last_directory_name(app.current_path));
+  change_directory("..");
+  read_current_path();
+  refresh();
+}
+
+void enter_directory(std::string_view name) {
+  left_directory.clear();
+  change_directory(name);
+  read_current_path();
+  refresh();
+}
+
+void load_file(std::string_view name) {
+  app.input_buffer.set(name);
+  load_worksheet();
+  leaving = true;
+}
+
+void choose_entry() {
+  if (highlighted == 0) return;
+  const DirEntry &entry = listing.entries[highlighted - 1];
+  switch (entry.kind) {
+  case EntryKind::Parent: go_up(); break;
+  case EntryKind::Directory: enter_directory(entry.name); break;
+  case EntryKind::File: load_file(entry.name); break;
+  }
+}
+
+void leave() {
+  clear_last_key();
+  leaving = true;
+}
+
+void act_on_key(KeyCode code) {
+  switch (code) {
+  case key::DOWN: move_down(); break;
+  case key::UP: move_up(); break;
+  case 'F': search_prompt(); break;
+  case 'L': drive_change(); break;
+  case key::ENTER: choose_entry(); break;
+  case key::ESCAPE:
+  case key::CANCEL: leave(); break;
+  }
+}
+
+// Back at the worksheet unless a load drew it: after a cancel, and after a load that failed.
+void back_to_grid() {
+  if (app.last_key == 27) return;
+  redraw_window();
+  show_cell_cursor();
+}
+
+} // namespace
+
+void reset_selector() {
+  search_pattern.clear();
+  left_directory.clear();
+  listing.count = 0;
+}
+
+void run_file_selector() {
+  if (search_pattern.empty()) search_pattern.set("*.*");
+  left_directory.clear();
+  app.file_menu_item = 0;
+  find_attribute_mask = SELECTOR_FIND_MASK;
+  leaving = false;
+  refresh();
+  while (!leaving) act_on_key(read_key_upper());
+  back_to_grid();
+}

@@ -1,0 +1,124 @@
+// The shipped documents: the example worksheets are well-formed worksheet files and are what
+// their generator makes; the manual page is what man/make-man makes and formats without
+// warnings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cp932.h"
+#include "core/sjis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SOURCE_DIR = MTA_SOURCE_DIR;
+const char *const EXAMPLES[] = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
+
+std::string read_bytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The lines of a file that must end every line with CR LF; fails on a bare LF or CR.
+std::vector<std::string> crlf_lines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "text after the last CR LF";
+  for (const auto &line : lines)
+    EXPECT_EQ(line.find_first_of("\r\n\x1a"), std::string::npos) << line;
+  return lines;
+}
+
+int command_status(const std::string &command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path temporary_directory() {
+  char name[] = "/tmp/mta_docs_XXXXXX";
+  return fs::path(mkdtemp(name));
+}
+
+std::vector<int> width_words(const std::string &width_line) {
+  std::istringstream words(width_line.substr("※列幅 "_sj.size()));
+  std::vector<int> widths;
+  for (int w; words >> w;) widths.push_back(w);
+  return widths;
+}
+
+// Each example loads as written: Shift-JIS, CR LF, every data line with as many fields as the
+// widest, and a last width line whose seven widths the width setting itself could make.
+TEST(Examples, AreWorksheetFilesAsMtaSavesThem) {
+  for (const char *name : EXAMPLES) {
+    SCOPED_TRACE(name);
+    std::string bytes = read_bytes(SOURCE_DIR / "examples" / name);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(cp932::from_utf8(cp932::to_utf8(bytes)), bytes) << "not plain CP932";
+    std::vector<std::string> lines = crlf_lines(bytes);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string &width_line = lines.back();
+    ASSERT_EQ(width_line.rfind("※列幅 "_sj, 0), 0u) << width_line;
+    std::vector<int> widths = width_words(width_line);
+    ASSERT_EQ(widths.size(), 7u);
+    int sum = 0;
+    for (int w : widths) {
+      EXPECT_TRUE(w >= 1 && w <= 40) << w;
+      sum += w;
+    }
+    EXPECT_LE(sum, 71);
+    auto commas = [](const std::string &line) { return std::count(line.begin(), line.end(), ','); };
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+      EXPECT_EQ(commas(lines[i]), commas(lines[0])) << "line " << i + 1;
+  }
+}
+
+TEST(Examples, AreWhatTheirGeneratorWrites) {
+  fs::path out = temporary_directory();
+  ASSERT_EQ(command_status("'" + (SOURCE_DIR / "examples/make-examples").string() + "' '" +
+                           out.string() + "'"),
+            0);
+  for (const char *name : EXAMPLES)
+    EXPECT_EQ(read_bytes(out / name), read_bytes(SOURCE_DIR / "examples" / name)) << name;
+  fs::remove_all(out);
+}
+
+bool have_groff() { return command_status("command -v groff >/dev/null 2>&1") == 0; }
+
+TEST(ManualPage, IsWhatMakeManWritesFromItsSource) {
+  if (command_status("command -v perl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no perl";
+  fs::path out = temporary_directory();
+  ASSERT_EQ(command_status("'" + (SOURCE_DIR / "man/make-man").string() + "' '" +
+                           (out / "mta.1").string() + "'"),
+            0);
+  EXPECT_EQ(read_bytes(out / "mta.1"), read_bytes(SOURCE_DIR / "mta.1"))
+      << "mta.1 is older than man/mta.1.in: run man/make-man";
+  fs::remove_all(out);
+}
+
+// Formatting for PostScript, ASCII and UTF-8 terminals gives no warning at all.
+TEST(ManualPage, FormatsWithoutWarnings) {
+  if (!have_groff()) GTEST_SKIP() << "no groff";
+  for (const char *device : {"", "-Tascii ", "-Tutf8 "}) {
+    std::string command = std::string("groff -t -man -ww -z ") + device + "'" +
+                          (SOURCE_DIR / "mta.1").string() + "' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    std::string warnings;
+    char buffer[512];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) warnings.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << device;
+    EXPECT_EQ(warnings, "") << device;
+  }
+}
+
+} // namespace
