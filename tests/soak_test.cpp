@@ -43,8 +43,8 @@ TEST(Soak, RandomWalkKeepsTheStateAndTheScreenSound) {
 // the worksheet is shown again, and the virtual console drops those writes as the terminal does;
 // a write beyond that count stays a fault.
 TEST(Soak, ShrinkingUnderAPromptIsNoFaultUntilTheWorksheetIsShown) {
-  for (const char *script :
-       {"<Del><Resize:8>E", "<Resize:40>f<Resize:25>E", "J<Resize:8>12<Enter>"}) {
+  for (const char *script : {"<Del><Resize:8>E", "<Resize:40>f<Resize:25>E", "J<Resize:8>12<Enter>",
+                             "<Esc>E<Resize:8>R<Right><Resize:40>"}) {
     Scenario s;
     prepare_walk_drives(s);
     EXPECT_EQ(walk(s, script).failure, "") << script << "\n" << s.screen();

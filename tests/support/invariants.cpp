@@ -10,11 +10,12 @@ namespace {
 std::string number(int value) { return std::to_string(value); }
 
 // The column width setting moves the current column with the header selection, not the cell
-// cursor; it puts both back in column A when it ends. (After the terminal shrank under a menu,
-// the message line is out of sight and the setting cannot be told.)
+// cursor; it puts both back in column A when it ends. (While a resize under a menu is not yet
+// taken, the message line may be out of sight or lost, and the setting cannot be told.)
 bool in_column_width_setting(const VirtualConsole &console) {
   int line = app.screen_lines - 1;
-  return line > console.lines() || console.bytes(line).starts_with("  列幅"_sj);
+  if (console.known_lines() != console.lines() || line > console.lines()) return true;
+  return console.bytes(line).starts_with("  列幅"_sj);
 }
 
 } // namespace
