@@ -27,8 +27,6 @@ public:
     return lines_;
   }
   int lines() const { return lines_; }
-  // The line count the program last read; differs from lines() while a resize is not yet taken.
-  int known_lines() const { return known_lines_; }
   void set_key_legend(std::string_view text) override { key_legend_ = std::string(text); }
   void suspend() override { ++suspensions_; }
 

@@ -44,7 +44,8 @@ TEST(Soak, RandomWalkKeepsTheStateAndTheScreenSound) {
 // a write beyond that count stays a fault.
 TEST(Soak, ShrinkingUnderAPromptIsNoFaultUntilTheWorksheetIsShown) {
   for (const char *script : {"<Del><Resize:8>E", "<Resize:40>f<Resize:25>E", "J<Resize:8>12<Enter>",
-                             "<Esc>E<Resize:8>R<Right><Resize:40>"}) {
+                             "<Esc>E<Resize:8>R<Right><Resize:40>",
+                             "<Esc>E<Right><Enter><Right><Resize:8><Resize:25>"}) {
     Scenario s;
     prepare_walk_drives(s);
     EXPECT_EQ(walk(s, script).failure, "") << script << "\n" << s.screen();

@@ -3,19 +3,17 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
-#include "core/sjis.h"
 
 namespace {
 
 std::string number(int value) { return std::to_string(value); }
 
-// The column width setting moves the current column with the header selection, not the cell
-// cursor; it puts both back in column A when it ends. (While a resize under a menu is not yet
-// taken, the message line may be out of sight or lost, and the setting cannot be told.)
+// The column width setting moves the current column with the header selection (its header cell
+// shown normal in the highlighted bar), not the cell cursor; it puts both back in column A when it
+// ends. The header line stays in sight whatever the terminal's size.
 bool in_column_width_setting(const VirtualConsole &console) {
-  int line = app.screen_lines - 1;
-  if (console.known_lines() != console.lines() || line > console.lines()) return true;
-  return console.bytes(line).starts_with("  列幅"_sj);
+  int first = separator_column(app.current_col - 1) + 1;
+  return first <= 80 && !(console.cell(1, first).flags & ATTR_HIGHLIGHT);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 // The first invariant of the state record that does not hold, as a text for a failure message;
 // empty when they all hold. The cell and window are not checked during a clean-up
 // recalculation, whose prompt waits with the current cell moved to the invalid formula, nor the
-// cursor's left edge during the column width setting (told by its text on the message line).
+// cursor's left edge during the column width setting (told by its header selection).
 std::string state_invariant_violation(const VirtualConsole &console);
 
 // Installs itself as the scenario keyboard's before_key hook. The first broken invariant or
