@@ -51,12 +51,11 @@ void undo_edit() {
   recalculate_all();
 }
 
-void recalculate_with_clean_up() {
-  app.clear_invalid_formulas = true;
+// Calculation switched on from off: invalid formulas typed meanwhile are cleared.
+void switch_on_cleaning_up() {
   app.calc_mode = true;
-  recalculate_all();
+  recalculate_all_cleaning_up();
   redraw_cells();
-  app.clear_invalid_formulas = false;
 }
 
 void switch_calculation_off() {
@@ -67,6 +66,12 @@ void switch_calculation_off() {
 } // namespace
 
 void recalculate_all() { evaluate_from_current_cell(false); }
+
+void recalculate_all_cleaning_up() {
+  app.clear_invalid_formulas = true;
+  recalculate_all();
+  app.clear_invalid_formulas = false;
+}
 
 void recalculate_after_edit() {
   app.formula_invalid = false;
@@ -91,7 +96,7 @@ void switch_calculation_by_key() {
   if (app.calc_mode) {
     switch_calculation_off();
   } else {
-    recalculate_with_clean_up();
+    switch_on_cleaning_up();
   }
   show_cell_cursor();
 }
@@ -99,7 +104,7 @@ void switch_calculation_by_key() {
 // A plain recalculation when calculation was already on; the clean-up mode only after off.
 void switch_calculation_on_by_menu() {
   if (!app.calc_mode) {
-    recalculate_with_clean_up();
+    switch_on_cleaning_up();
     return;
   }
   recalculate_all();

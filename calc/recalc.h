@@ -13,6 +13,9 @@ extern int32_t undo_value;
 // Zeroes every value, then produces the display text of every used cell row by row, which
 // evaluates the formulas. Honours app.clear_invalid_formulas (the clean-up prompt).
 void recalculate_all();
+// recalculate_all in the clean-up mode: every invalid formula is offered to the clean-up prompt
+// and cleared.
+void recalculate_all_cleaning_up();
 // As recalculate_all, but an invalid formula undoes the current cell's change and shows 無効!!.
 void recalculate_after_edit();
 

@@ -60,6 +60,14 @@ inline int last_window_line() { return app.screen_lines - 2; }
 inline int window_rows() { return app.screen_lines - 3; }
 inline int window_top_row() { return app.current_row - (app.cursor_line - 2); }
 
+// The cell cursor on A1 at the top of the window.
+inline void home_cell_cursor() {
+  app.current_col = 1;
+  app.current_row = 1;
+  app.cursor_line = 2;
+  app.cursor_left_edge = 3;
+}
+
 inline void clear_last_key() { app.last_key = 0; }
 inline bool is_cancel_key() { return app.last_key == 27 || app.last_key == 3; }
 

@@ -8,6 +8,7 @@
 #include "console/terminal.h"
 #include "core/cp932.h"
 #include "core/program.h"
+#include "files/batch_report.h"
 #include "files/host.h"
 
 namespace {
@@ -45,7 +46,7 @@ const char HELP_TEXT[] =
     "\n"
     "Exit status:\n"
     "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
-    "  1  an internal fault, or --print could not read FILE\n"
+    "  1  an internal fault, or --print could not read FILE or write its report\n"
     "  2  bad usage, or a terminal smaller than 80 columns by 8 lines\n"
     "\n"
     "Full documentation: man mta\n";
@@ -131,10 +132,8 @@ int print_help() {
   return 0;
 }
 
-// The batch report arrives with the worksheet loader and the report writer.
-int run_print(const Options &) {
-  std::fputs("mta: --print is not available in this build\n", stderr);
-  return 1;
+int run_print(const Options &options) {
+  return run_batch_report({options.files.front(), options.framed, options.sjis});
 }
 
 // The command tail the program sees: the operands joined by blanks (its first word names the

@@ -119,10 +119,7 @@ void main_menu() {
 }
 
 void main_loop() {
-  app.current_col = 1;
-  app.current_row = 1;
-  app.cursor_line = 2;
-  app.cursor_left_edge = 3;
+  home_cell_cursor();
   show_cell_cursor();
   app.quit_requested = false;
   set_key_legend(" [H]ﾍﾙﾌﾟ"_sj);

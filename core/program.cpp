@@ -70,12 +70,17 @@ void exit_sequence() {
 
 } // namespace
 
-int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
-                Host &host) {
+void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
+                   Host &host) {
   reset_program_state();
   screen_init(console);
   keyboard_init(keyboard);
   start_up(command_line, host);
+}
+
+int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
+                Host &host) {
+  start_program(command_line, console, keyboard, host);
   main_loop();
   exit_sequence();
   return 0;

@@ -13,6 +13,11 @@ class Host;
 int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
                 Host &host);
 
+// Start-up alone, without the main loop: the program's state as the main loop would first see
+// it, on the given devices (the batch report works on it).
+void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
+                   Host &host);
+
 // The process: options, the terminal device, the host; returns the exit code.
 int mta_main(int argc, char **argv);
 

@@ -18,9 +18,7 @@ void finish_cell_change() {
 }
 
 void finish_row_change() {
-  app.clear_invalid_formulas = true;
-  recalculate_all();
-  app.clear_invalid_formulas = false;
+  recalculate_all_cleaning_up();
   redraw_cells();
   show_cell_cursor();
 }

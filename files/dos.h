@@ -100,7 +100,8 @@ struct FileBlock {
   size_t capacity = 0; // 0: no buffer, every read is one byte
   size_t read_position = 0;
   size_t unread = 0;
-  size_t pending = 0; // bytes waiting to be written
+  uint64_t read_budget = UINT64_MAX; // bytes it may still take from the file; then its end
+  size_t pending = 0;                // bytes waiting to be written
   StrVar<FILE_NAME_LIMIT> name;
   std::string host_path;    // the file as the host names it
   std::string scratch_path; // a file being written: the new file that replaces it at close
@@ -108,13 +109,13 @@ struct FileBlock {
 };
 
 // The worksheet load, the output shared by the worksheet save and the text report, and the file
-// selector's preview (opened without a buffer).
+// selector's preview (which reads only the head of a file).
 extern FileBlock worksheet_input_block;
 extern FileBlock output_block;
 extern FileBlock preview_block;
 
 // Both return whether the block is open; on failure error_text holds the reason. Opening a block
-// that is open is an internal fault.
+// that is open is an internal fault. An opened block may read the whole file (read_budget).
 bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity);
 // The data goes to a new file beside the target, which replaces the target only when
 // close_file finds everything written; a failed save leaves the old file as it was.

@@ -54,6 +54,7 @@ void start_block(FileBlock &block, std::string_view name, size_t capacity, int h
   block.handle = handle;
   block.capacity = std::min(capacity, FILE_BUFFER_SIZE);
   block.read_position = block.unread = block.pending = 0;
+  block.read_budget = UINT64_MAX;
   block.name.set(name);
   register_block(block);
 }

@@ -9,12 +9,14 @@
 
 namespace {
 
-// A block without a buffer reads one byte at a time.
+// A block without a buffer reads one byte at a time; a spent read budget is the end of the file.
 bool refill(FileBlock &block) {
-  ssize_t n =
-      dos_host().read(block.handle, block.buffer.data(), std::max<size_t>(block.capacity, 1));
+  size_t count = std::max<size_t>(block.capacity, 1);
+  if (block.read_budget < count) count = static_cast<size_t>(block.read_budget);
+  ssize_t n = count > 0 ? dos_host().read(block.handle, block.buffer.data(), count) : 0;
   block.read_position = 0;
   block.unread = n > 0 ? static_cast<size_t>(n) : 0;
+  block.read_budget -= block.unread;
   return block.unread > 0;
 }
 

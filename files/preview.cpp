@@ -1,5 +1,7 @@
-// The preview of a file in the selector, read character by character through the preview block,
-// which has no buffer.
+// The preview of a file in the selector, read character by character from the head of the file.
+// 160 characters take at most 320 bytes; the bound on the bytes read only cuts long runs of the
+// NUL and 1Ah bytes that reading skips, so that a large zero-filled or sparse file (a disk image)
+// is previewed as quickly as any other.
 #include "files/preview.h"
 
 #include "core/sjis.h"
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr int PREVIEW_CHARACTER_LIMIT = 160;
+constexpr uint64_t PREVIEW_BYTE_LIMIT = 4096;
 
 // Blanks and control bytes, the commas, and the full-width space, ideographic comma and
 // full-width comma separate words; they are never copied.
@@ -38,7 +41,8 @@ std::string PreviewBuilder::text() const {
 
 std::string read_preview(std::string_view name, uint32_t size) {
   PreviewBuilder preview;
-  if (size == 0 || !open_for_reading(preview_block, name, 0)) return preview.text();
+  if (size == 0 || !open_for_reading(preview_block, name, FILE_BUFFER_SIZE)) return preview.text();
+  preview_block.read_budget = PREVIEW_BYTE_LIMIT;
   for (int n = 0; n < PREVIEW_CHARACTER_LIMIT; ++n) {
     unsigned code = read_char(preview_block);
     if (preview_block.end_of_file || !preview.add(code)) break;

@@ -88,20 +88,6 @@ void bring_widths_into_range() {
   }
 }
 
-void recalculate_with_clean_up() {
-  app.clear_invalid_formulas = true;
-  recalculate_all();
-  app.clear_invalid_formulas = false;
-}
-
-void show_from_home() {
-  app.current_col = 1;
-  app.current_row = 1;
-  app.cursor_line = 2;
-  app.cursor_left_edge = 3;
-  draw_sheet();
-}
-
 } // namespace
 
 void load_worksheet() {
@@ -114,7 +100,8 @@ void load_worksheet() {
   read_lines();
   close_file(worksheet_input_block);
   bring_widths_into_range();
-  recalculate_with_clean_up();
-  show_from_home();
+  recalculate_all_cleaning_up();
+  home_cell_cursor();
+  draw_sheet();
   app.last_key = key::ESCAPE;
 }

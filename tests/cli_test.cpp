@@ -2,47 +2,11 @@
 // exit codes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "tests/support/run_mta.h"
 
 namespace {
-
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_whole_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs build/mta with the given arguments (already quoted for the shell), standard input
-// closed, standard error caught in a temporary file.
-Outcome run_mta(const std::string &arguments) {
-  char err_path[] = "/tmp/mta_cli_err_XXXXXX";
-  int fd = mkstemp(err_path);
-  close(fd);
-  std::string command =
-      std::string("'") + MTA_BINARY + "' " + arguments + " </dev/null 2>'" + err_path + "'";
-  Outcome outcome;
-  FILE *pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-  int status = pclose(pipe);
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.err = read_whole_file(err_path);
-  unlink(err_path);
-  return outcome;
-}
 
 bool contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;

@@ -143,9 +143,7 @@ TEST(EndToEnd, ResizingMovesTheKeyLegendToTheNewLastLine) {
   TmuxSession mta;
   wait_for_worksheet(mta);
   int previous = 25;
-  // One resize: tmux defers and merges the pane resizes of a detached session, so a second
-  // one in quick succession reaches the program at a moment of tmux's choosing.
-  for (int height : {30}) {
+  for (int height : {30, 27}) {
     mta.resize(80, height);
     EXPECT_TRUE(mta.wait_for(" [H]ﾍﾙﾌﾟ", height)) << height << "\n" << mta.dump();
     EXPECT_TRUE(mta.wait_for("  A1＞", height - 1)) << height << "\n" << mta.dump();

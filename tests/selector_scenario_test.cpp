@@ -311,4 +311,46 @@ TEST_F(SelectorTest, FailedLoadEndsTheSelector) {
   EXPECT_EQ(message_line(), "ファイルが有りません。");
 }
 
+// A disk image of zeros used to be read byte by byte to its end, which froze the list for
+// minutes; the preview now reads the head of a file in blocks.
+TEST_F(SelectorTest, ZeroFilledImageIsPreviewedFromItsHeadOnly) {
+  s.write_file("DISK.IMG", "");
+  std::filesystem::resize_file(s.root() / "DISK.IMG", 12'000'000);
+  start();
+  s.host.read_calls = s.host.bytes_read = 0;
+  EXPECT_FALSE(select(""));
+  EXPECT_EQ(row(2).substr(0, 54), " DISK    .IMG" + std::string(34, ' ') + "2000000");
+  EXPECT_LE(s.host.bytes_read, 4096);
+  EXPECT_LE(s.host.read_calls, 5);
+}
+
+TEST_F(SelectorTest, PreviewSkipsNulAnd1AhOnlyWithinTheHeadOfTheFile) {
+  struct Case {
+    std::string bytes;
+    const char *preview;
+  };
+  const Case cases[] = {
+      {"abc" + std::string(1000, '\0') + std::string(2000, '\x1A') + "def", "abcdef"},
+      {"abc" + std::string(4093, '\0') + "def", "abc"},
+      {std::string(5000, '\0') + "lost", ""},
+  };
+  for (const Case &c : cases) {
+    s.write_file("HEAD.DAT", c.bytes);
+    start();
+    EXPECT_FALSE(select(""));
+    EXPECT_EQ(s.bytes(2).substr(15, 32),
+              sj(c.preview) + std::string(32 - sj(c.preview).size(), ' '))
+        << c.preview;
+  }
+}
+
+TEST_F(SelectorTest, PreviewOfASmallFileTakesOneRead) {
+  s.write_file("WORDS.TXT", std::string(300, 'w'));
+  start();
+  s.host.read_calls = 0;
+  EXPECT_FALSE(select(""));
+  EXPECT_EQ(s.bytes(2).substr(15, 32), std::string(32, 'w'));
+  EXPECT_EQ(s.host.read_calls, 1);
+}
+
 } // namespace

@@ -18,6 +18,13 @@ int TestHost::create_new(const std::string &path) {
   return Host::create_new(path);
 }
 
+ssize_t TestHost::read(int fd, void *buffer, size_t count) {
+  ssize_t n = Host::read(fd, buffer, count);
+  ++read_calls;
+  if (n > 0) bytes_read += n;
+  return n;
+}
+
 ssize_t TestHost::write(int fd, const void *buffer, size_t count) {
   if (fail_write && writes_before_failure-- == 0) return -fail_write;
   if (write_budget >= 0) {

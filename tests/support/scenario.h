@@ -26,12 +26,15 @@ public:
   int fail_rename = 0;
   long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
   int writes_before_failure = -1;
+  long read_calls = 0; // reads asked for, and the bytes they returned
+  long bytes_read = 0;
   std::string last_command; // what run_command was asked to run (shell and command)
   int command_status = 0;
   bool run_real_commands = false;
 
   int open_read(const std::string &path) override;
   int create_new(const std::string &path) override;
+  ssize_t read(int fd, void *buffer, size_t count) override;
   ssize_t write(int fd, const void *buffer, size_t count) override;
   int close(int fd) override;
   int rename(const std::string &from, const std::string &to) override;

@@ -72,6 +72,8 @@ TmuxSession::TmuxSession(TmuxOptions options) {
   directory_ = pattern;
   name_ = "mta-e2e-" + std::to_string(getpid()) + "-" + directory_.filename().string();
   socket_ = (directory_ / "tmux.socket").string(); // a server of its own, gone with the directory
+  for (const auto &[name, bytes] : options.files)
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
   std::ofstream(directory_ / "run.sh") << pane_script(directory_, options);
   tmux("new-session -d -s " + shell_word(name_) + " -x " + std::to_string(options.width) + " -y " +
        std::to_string(options.height) + " " +
@@ -154,9 +156,18 @@ std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout)
   return std::atoi(read_text("exit").c_str());
 }
 
+// tmux holds back a pane's new size for a while after the last one and sends it only when its
+// server wakes for something else: waiting until the pane's terminal has the size (each poll
+// wakes the server) means the program has been told.
 void TmuxSession::resize(int width, int height) {
   tmux("resize-window -t " + shell_word(name_) + " -x " + std::to_string(width) + " -y " +
        std::to_string(height));
+  std::string size = std::to_string(height) + " " + std::to_string(width);
+  std::string pane_tty = query("#{pane_tty}");
+  wait_until([&] {
+    return without_trailing_blanks(run_and_read("stty -F " + shell_word(pane_tty) + " size")) ==
+           size;
+  });
 }
 
 int TmuxSession::cursor_column() const { return std::atoi(query("#{cursor_x}").c_str()) + 1; }

@@ -23,6 +23,8 @@ struct TmuxOptions {
   std::map<std::string, std::string> environment;
   // The program to run; MTA_BINARY when empty.
   std::string program;
+  // Files written into the directory before the program starts: name and bytes.
+  std::map<std::string, std::string> files;
 };
 
 class TmuxSession {
@@ -63,7 +65,8 @@ public:
   // Waits until the program has ended; its exit code, or nothing on timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-  // Gives the pane a new size, as a user resizing the terminal window.
+  // Gives the pane a new size, as a user resizing the terminal window, and returns once the
+  // program's terminal has it.
   void resize(int width, int height);
 
   // tmux's view of the pane.
