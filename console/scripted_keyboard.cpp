@@ -113,6 +113,7 @@ void ScriptedKeyboard::type_keys(const std::vector<ScriptKey> &keys) {
 }
 
 RawKey ScriptedKeyboard::read_key() {
+  if (before_key) before_key(before_key_context);
   if (keys_.empty()) throw ScriptExhausted();
   ScriptKey k = keys_.front();
   keys_.pop_front();

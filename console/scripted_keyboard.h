@@ -47,6 +47,10 @@ public:
   // Called for <Resize:N> before the resize key is delivered (the console changes its size).
   void (*on_resize)(int lines, void *context) = nullptr;
   void *resize_context = nullptr;
+  // Called before each key is asked for, even when the script has ended: the soak test and the
+  // fuzz targets check the state record there (and may type more keys or throw to end the run).
+  void (*before_key)(void *context) = nullptr;
+  void *before_key_context = nullptr;
 
 private:
   std::deque<ScriptKey> keys_;

@@ -9,17 +9,21 @@ ScreenCell blank_cell(uint16_t flags) { return {' ', flags}; }
 } // namespace
 
 VirtualConsole::VirtualConsole(int lines)
-    : lines_(lines), cells_(lines + 1, std::vector<ScreenCell>(WIDTH + 1)),
+    : lines_(lines), known_lines_(lines), cells_(lines + 1, std::vector<ScreenCell>(WIDTH + 1)),
       written_per_line_(lines + 1, 0) {}
 
 bool VirtualConsole::inside(int line, int position) const {
   return line >= 1 && line <= lines_ && position >= 1 && position <= WIDTH;
 }
 
+bool VirtualConsole::dropped(int line, int position) const {
+  return line > lines_ && line <= known_lines_ && position >= 1 && position <= WIDTH;
+}
+
 void VirtualConsole::write_cells(int line, int position, const ScreenCell *cells, int count) {
   for (int i = 0; i < count; ++i) {
     if (!inside(line, position + i)) {
-      ++faults_;
+      if (!dropped(line, position + i)) ++faults_;
       continue;
     }
     cells_[line][position + i] = cells[i];
@@ -33,7 +37,7 @@ void VirtualConsole::clear_rect(int top, int left, int bottom, int right) {
   for (int line = top; line <= bottom; ++line)
     for (int p = left; p <= right; ++p) {
       if (!inside(line, p)) {
-        ++faults_;
+        if (!dropped(line, p)) ++faults_;
         continue;
       }
       cells_[line][p] = blank_cell(fill_);
@@ -42,6 +46,10 @@ void VirtualConsole::clear_rect(int top, int left, int bottom, int right) {
 
 void VirtualConsole::scroll(bool up, int top, int bottom) {
   ++counters_.scrolls;
+  if (bottom > lines_ && dropped(bottom, 1)) {
+    bottom = lines_;
+    if (top > bottom) return;
+  }
   if (top < 1 || bottom > lines_ || top > bottom) {
     ++faults_;
     return;
@@ -56,7 +64,7 @@ void VirtualConsole::scroll(bool up, int top, int bottom) {
 }
 
 void VirtualConsole::place_cursor(int line, int position) {
-  if (!inside(line, position)) ++faults_;
+  if (!inside(line, position) && !dropped(line, position)) ++faults_;
   cursor_line_ = line;
   cursor_position_ = position;
 }

@@ -1,6 +1,9 @@
 // A console in memory for tests, benchmarks and fuzzing: it keeps the 80 x L cells with their
 // codes and flags, the cursor, the fill attribute and the key legend, and prints a line as UTF-8
-// with its attributes beside it. A write outside the screen is counted as a fault.
+// with its attributes beside it. A write outside the screen is counted as a fault, except one
+// within the line count that the program last read: after the terminal shrinks, the program goes
+// on with that count until it reads the new one, and such writes are dropped, as the terminal
+// drops them.
 #pragma once
 
 #include <string>
@@ -19,7 +22,10 @@ public:
   void scroll(bool up, int top, int bottom) override;
   void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
   void place_cursor(int line, int position) override;
-  int line_count() override { return lines_; }
+  int line_count() override {
+    known_lines_ = lines_;
+    return lines_;
+  }
   int lines() const { return lines_; }
   void set_key_legend(std::string_view text) override { key_legend_ = std::string(text); }
   void suspend() override { ++suspensions_; }
@@ -60,7 +66,10 @@ public:
 
 private:
   bool inside(int line, int position) const;
+  // Outside the screen but within the line count the program last read.
+  bool dropped(int line, int position) const;
   int lines_;
+  int known_lines_;
   std::vector<std::vector<ScreenCell>> cells_;
   uint16_t fill_ = 0;
   bool cursor_visible_ = true;
