@@ -17,29 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define REQUIRE_TMUX()                                                                             \
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
-
-// One key at a time, each after the program has taken the one before: the worksheet discards
-// keys typed ahead of a command key.
-void type_slowly(TmuxSession &mta, std::initializer_list<std::string> keys) {
-  for (const auto &key : keys) {
-    mta.send_keys({key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-}
-
-void write_file(const fs::path &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The file's modification time set to a local date and time.
 void set_local_time(const fs::path &path, int year, int month, int day, int hour, int minute,
                     int second) {

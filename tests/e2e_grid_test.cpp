@@ -6,21 +6,7 @@
 
 #include "tests/support/tmux.h"
 
-namespace {
-
-#define REQUIRE_TMUX()                                                                             \
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
-
-// One key at a time, each after the program has shown the key before: the worksheet discards
-// keys typed ahead of a command key.
-void type_slowly(TmuxSession &mta, std::initializer_list<std::string> keys) {
-  for (const auto &key : keys) {
-    mta.send_keys({key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(EndToEndGrid, AFormulaShowsItsResultRightAlignedAndItsTextOnTheMessageLine) {
   REQUIRE_TMUX();

@@ -8,9 +8,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX()                                                                             \
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
-
 const std::string MAIN_MENU = "  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了";
 
 void press(TmuxSession &mta, int times, const std::string &key) {

@@ -8,9 +8,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX()                                                                             \
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
-
 const std::string MAIN_MENU = "  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了";
 const std::string BANNER = "Mirovant Tabulating Assistant v2.23";
 

@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define REQUIRE_TMUX()                                                                             \
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
-
 enum class Shown {
   Contains, // the line holds the text
   Exactly,  // the line is the text (trailing blanks aside)
@@ -81,17 +78,6 @@ bool walk_through(TmuxSession &mta, const std::vector<Step> &steps) {
     return false;
   }
   return true;
-}
-
-void write_file(const fs::path &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Drive A: of a walkthrough, with the worksheet W.TXT; the program starts in A:\ with it.

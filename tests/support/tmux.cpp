@@ -202,3 +202,21 @@ std::string TmuxSession::read_text(const std::string &name) const {
   s << in.rdbuf();
   return s.str();
 }
+
+void type_slowly(TmuxSession &mta, std::initializer_list<std::string> keys) {
+  for (const auto &key : keys) {
+    mta.send_keys({key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+}
+
+std::string read_file(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::filesystem::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}

@@ -92,3 +92,15 @@ private:
   std::string name_;
   std::filesystem::path directory_;
 };
+
+// Skips the test when tmux is not installed.
+#define REQUIRE_TMUX()                                                                             \
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
+
+// One key at a time, each after the program has taken the one before: the worksheet discards
+// keys typed ahead of a command key.
+void type_slowly(TmuxSession &mta, std::initializer_list<std::string> keys);
+
+// A file's bytes, and a file made of them.
+std::string read_file(const std::filesystem::path &path);
+void write_file(const std::filesystem::path &path, const std::string &bytes);
