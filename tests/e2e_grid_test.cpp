@@ -6,8 +6,6 @@
 
 #include "tests/support/tmux.h"
 
-namespace {} // namespace
-
 TEST(EndToEndGrid, AFormulaShowsItsResultRightAlignedAndItsTextOnTheMessageLine) {
   REQUIRE_TMUX();
   TmuxSession mta;
