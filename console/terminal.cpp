@@ -2,6 +2,7 @@
 // before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, and while another
 // program runs. SIGINT never ends the program; SIGWINCH only marks a resize, and is let through
 // only while the program waits for a key, so it never interrupts anything half-way.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -49,21 +50,28 @@ void on_termination(int sig) {
   raise(sig); // delivered when the handler returns: the program ends by the signal
 }
 
-// A terminfo string without its padding ($<...>).
-void append_capability(const char *name) {
+bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
+
+// A terminfo string without its padding ($<...>); empty when the terminal lacks it.
+std::string capability(const char *name) {
   const char *s = tigetstr(name);
-  if (!s || s == reinterpret_cast<const char *>(-1)) return;
-  for (; *s && restore_length < sizeof restore_bytes; ++s) {
+  std::string text;
+  if (!has_capability(s)) return text;
+  for (; *s; ++s) {
     if (s[0] == '$' && s[1] == '<') {
       while (*s && *s != '>') ++s;
       if (!*s) break;
       continue;
     }
-    restore_bytes[restore_length++] = *s;
+    text += *s;
   }
+  return text;
 }
 
-bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
+void append_capability(const char *name) {
+  for (char c : capability(name))
+    if (restore_length < sizeof restore_bytes) restore_bytes[restore_length++] = c;
+}
 
 // Rewrites a capability in place (its storage belongs to ncurses) with a text no longer than it.
 void shorten_capability(const char *name, const char *text) {
@@ -162,6 +170,34 @@ void wait_for_input_or_signal() {
   ppoll(&input, 1, nullptr, &mask);
 }
 
+std::optional<TerminalCodes> own_drawing_codes() {
+  if (capability("cup") != "\033[%i%p1%d;%p2%dH" || capability("rev") != "\033[7m" ||
+      capability("sgr0").empty())
+    return std::nullopt;
+  TerminalCodes codes;
+  codes.repeat = !capability("rep").empty();
+  codes.column_address = capability("hpa") == "\033[%i%p1%dG";
+  codes.line_address = capability("vpa") == "\033[%i%p1%dd";
+  codes.clear_to_end = capability("el") == "\033[K";
+  codes.reverse_index = capability("ri");
+  codes.scroll_region = capability("csr") == "\033[%i%p1%d;%p2%dr" && capability("ind") == "\n" &&
+                        !codes.reverse_index.empty();
+  codes.clear = capability("clear");
+  if (codes.clear.empty()) codes.clear = "\033[H\033[2J";
+  codes.hide_cursor = capability("civis");
+  codes.show_cursor = capability("cnorm");
+  return codes;
+}
+
+void write_to_terminal(const std::string &bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
 TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {}
 
 TerminalDevice::~TerminalDevice() { close(); }
@@ -181,18 +217,34 @@ bool TerminalDevice::start(std::string &error) {
   define_modified_keys();
   economise_attribute_changes();
   prepare_restore_bytes();
+  if (auto codes = own_drawing_codes()) renderer_.emplace(std::move(*codes));
   set_line_count(LINES);
+  take_cleared_screen();
   open_ = true;
   open_device = this;
   terminal_taken = 1;
   return true;
 }
 
+// ncurses clears the screen (and sets its modes again after a suspend), so that a refresh that it
+// makes by itself later finds nothing to do; the renderer starts from the blank screen.
+void TerminalDevice::take_cleared_screen() {
+  if (!renderer_) return;
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  renderer_->cleared(terminal_lines_, terminal_columns_);
+}
+
+void TerminalDevice::hand_over() {
+  if (renderer_) write_to_terminal(renderer_->release());
+  endwin();
+}
+
 void TerminalDevice::close() {
   if (!open_) return;
   open_ = false;
   terminal_taken = 0;
-  if (!suspended_) endwin();
+  if (!suspended_) hand_over();
   delscreen(curses_screen);
   curses_screen = nullptr;
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
@@ -203,7 +255,7 @@ void TerminalDevice::close() {
 void TerminalDevice::suspend() {
   if (!open_ || suspended_) return;
   terminal_taken = 0;
-  endwin();
+  hand_over();
   suspended_ = true;
   block_resize_signal(false);
 }
@@ -213,7 +265,10 @@ void TerminalDevice::resume() {
   block_resize_signal(true);
   suspended_ = false;
   terminal_taken = 1;
-  clearok(curscr, TRUE);
+  if (renderer_)
+    take_cleared_screen();
+  else
+    clearok(curscr, TRUE);
   flush();
 }
 

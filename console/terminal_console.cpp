@@ -1,7 +1,8 @@
-// The terminal as the console: cells kept as the program wrote them and drawn through ncurses,
-// the highlight as reverse video, double-byte characters as the Unicode character of their code
-// (cp932::glyph), the key legend on line L. Only flush() refreshes, so ncurses sends one update
-// of what changed each time the program waits for a key.
+// The terminal as the console: cells kept as the program wrote them, turned into the terminal
+// lines they look like (the highlight as reverse video, double-byte characters as the Unicode
+// character of their code, cp932::glyph, the key legend on line L) and sent at flush(), when the
+// program waits for a key: by the difference renderer in one write, or through ncurses on a
+// terminal that the renderer cannot drive.
 #include <algorithm>
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -23,10 +24,6 @@ std::vector<ScreenCell> blank_line(uint16_t flags) {
 
 uint16_t half_of(const ScreenCell &c) { return c.flags & CELL_HALF_MASK; }
 
-attr_t attribute_of(const ScreenCell &c) {
-  return (c.flags & ATTR_HIGHLIGHT) ? A_REVERSE : A_NORMAL;
-}
-
 } // namespace
 
 bool TerminalDevice::is_pair(int line, int position) const {
@@ -36,33 +33,42 @@ bool TerminalDevice::is_pair(int line, int position) const {
          row[position].code == row[position + 1].code;
 }
 
-void TerminalDevice::draw_cells(int line, int first, int last) {
-  if (line < 1 || line > lines_ || line > terminal_lines_) return;
-  first = std::max(first, 1);
-  last = std::min(last, WIDTH);
-  if (first > 1 && is_pair(line, first - 1)) --first;
-  if (is_pair(line, last)) ++last;
+void TerminalDevice::build_line(int line) {
+  TerminalLine &out = frame_[line - 1];
+  int width = static_cast<int>(out.size());
+  std::fill(out.begin(), out.end(), TerminalCell{});
   const auto &row = cells_[line];
-  for (int x = first; x <= last;) {
+  for (int x = 1; x <= width;) {
     const ScreenCell &c = row[x];
     cp932::Glyph g{" ", 1}; // half of a double-byte character whose other half was overwritten
     if (is_pair(line, x))
       g = cp932::glyph(c.code, utf8_);
     else if (half_of(c) == 0)
       g = cp932::glyph(c.code, utf8_, sjis::is_lead_byte(static_cast<unsigned char>(c.code)));
-    if (x - 1 + g.columns > terminal_columns_) return;
-    wattrset(stdscr, attribute_of(c));
-    mvwaddstr(stdscr, line - 1, x - 1, g.text.c_str());
+    if (x - 1 + g.columns > width) return;
+    bool reverse = (c.flags & ATTR_HIGHLIGHT) != 0;
+    out[x - 1] = {g.text, static_cast<uint8_t>(g.columns), reverse};
+    for (int i = 1; i < g.columns; ++i) out[x - 1 + i] = {"", 0, reverse};
     x += g.columns;
   }
-  wattrset(stdscr, A_NORMAL);
+}
+
+void TerminalDevice::changed(int line) {
+  if (line >= 1 && line <= static_cast<int>(changed_.size())) changed_[line - 1] = true;
+}
+
+const TerminalFrame &TerminalDevice::current_frame() {
+  for (size_t i = 0; i < changed_.size(); ++i)
+    if (changed_[i]) build_line(static_cast<int>(i) + 1);
+  std::fill(changed_.begin(), changed_.end(), false);
+  return frame_;
 }
 
 void TerminalDevice::write_cells(int line, int position, const ScreenCell *cells, int count) {
   if (line < 1 || line >= lines_) return;
   for (int i = 0; i < count; ++i)
     if (position + i >= 1 && position + i <= WIDTH) cells_[line][position + i] = cells[i];
-  draw_cells(line, position - 1, position + count);
+  changed(line);
 }
 
 void TerminalDevice::clear_rect(int top, int left, int bottom, int right) {
@@ -72,7 +78,7 @@ void TerminalDevice::clear_rect(int top, int left, int bottom, int right) {
   right = std::min(right, WIDTH);
   for (int line = top; line <= bottom; ++line) {
     for (int p = left; p <= right; ++p) cells_[line][p] = ScreenCell{' ', fill_};
-    draw_cells(line, left - 1, right + 1);
+    changed(line);
   }
 }
 
@@ -85,18 +91,10 @@ void TerminalDevice::scroll(bool up, int top, int bottom) {
     std::rotate(first, first + 1, last);
   else
     std::rotate(first, last - 1, last);
-  int freed = up ? bottom : top;
-  cells_[freed] = blank_line(fill_);
-  if (bottom > terminal_lines_) { // partly off a terminal lower than L: draw what it shows
-    for (int line = top; line <= terminal_lines_; ++line) draw_line(line);
-    return;
-  }
-  wsetscrreg(stdscr, top - 1, bottom - 1);
-  scrollok(stdscr, TRUE);
-  wscrl(stdscr, up ? 1 : -1);
-  scrollok(stdscr, FALSE);
-  wsetscrreg(stdscr, 0, LINES - 1);
-  draw_line(freed);
+  cells_[up ? bottom : top] = blank_line(fill_);
+  int shown = static_cast<int>(frame_.size());
+  for (int line = top; line <= std::min(bottom, shown); ++line) changed(line);
+  if (renderer_ && bottom <= shown) renderer_->scroll(up, top, bottom);
 }
 
 void TerminalDevice::place_cursor(int line, int position) {
@@ -119,7 +117,7 @@ void TerminalDevice::set_key_legend(std::string_view text) {
     }
     i += n;
   }
-  draw_line(lines_);
+  changed(lines_);
 }
 
 void TerminalDevice::set_line_count(int terminal_lines) {
@@ -131,6 +129,14 @@ void TerminalDevice::set_line_count(int terminal_lines) {
   if (lines > lines_ && lines_ > 0) cells_[lines_] = blank_line(ATTR_NORMAL);
   cells_[lines] = legend;
   lines_ = lines;
+  fit_frame();
+}
+
+void TerminalDevice::fit_frame() {
+  int shown = std::min(lines_, terminal_lines_);
+  frame_.assign(shown, TerminalLine(std::min(WIDTH, terminal_columns_)));
+  changed_.assign(shown, true);
+  if (renderer_) renderer_->forget(terminal_lines_, terminal_columns_);
 }
 
 bool TerminalDevice::take_new_size() {
@@ -139,14 +145,24 @@ bool TerminalDevice::take_new_size() {
     return false;
   resize_term(lines, columns);
   set_line_count(lines);
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  for (int line = 1; line <= lines_; ++line) draw_line(line);
+  if (renderer_) {
+    take_cleared_screen();
+  } else {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
   return true;
 }
 
-void TerminalDevice::flush() {
-  if (!open_ || suspended_) return;
+void TerminalDevice::draw_with_curses(const TerminalFrame &frame) {
+  for (size_t line = 0; line < frame.size(); ++line)
+    for (size_t x = 0; x < frame[line].size(); ++x) {
+      const TerminalCell &c = frame[line][x];
+      if (c.columns == 0) continue;
+      wattrset(stdscr, c.reverse ? A_REVERSE : A_NORMAL);
+      mvwaddstr(stdscr, static_cast<int>(line), static_cast<int>(x), c.text.c_str());
+    }
+  wattrset(stdscr, A_NORMAL);
   if (!cursor_visible_ && shown_cursor_ != 0) {
     curs_set(0);
     shown_cursor_ = 0;
@@ -158,4 +174,11 @@ void TerminalDevice::flush() {
     curs_set(1);
     shown_cursor_ = 1;
   }
+}
+
+void TerminalDevice::flush() {
+  if (!open_ || suspended_) return;
+  const TerminalFrame &frame = current_frame();
+  if (!renderer_) return draw_with_curses(frame);
+  write_to_terminal(renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_));
 }

@@ -3,10 +3,12 @@
 // those files include ncurses.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/device.h"
+#include "console/diff_renderer.h"
 #include "console/terminal.h"
 
 // The terminal's size as the kernel reports it; false when it cannot be read.
@@ -15,6 +17,11 @@ bool terminal_size(int &height, int &width);
 bool take_resize_signal();
 // Waits until input can be read or a signal arrives (SIGWINCH gets through only here).
 void wait_for_input_or_signal();
+// The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
+// ECMA-48 cursor addressing or reverse video (ncurses then draws).
+std::optional<TerminalCodes> own_drawing_codes();
+// Sends bytes to the terminal, all of them.
+void write_to_terminal(const std::string &bytes);
 
 class TerminalDevice final : public Terminal, public ConsoleDevice, public KeyboardDevice {
 public:
@@ -50,11 +57,19 @@ public:
   bool take_new_size();
 
 private:
-  // Draws positions first..last of a line (the key legend's line included) as the cells hold
-  // them, widened to whole double-byte characters.
-  void draw_cells(int line, int first, int last);
-  void draw_line(int line) { draw_cells(line, 1, 80); }
   bool is_pair(int line, int position) const;
+  // The terminal line of a cell line (the key legend's included) as it is to look.
+  void build_line(int line);
+  void changed(int line);
+  // The frame the terminal is to show, its changed lines built again.
+  const TerminalFrame &current_frame();
+  // Without a renderer of its own: the frame drawn into ncurses' window and refreshed.
+  void draw_with_curses(const TerminalFrame &frame);
+  // The terminal's size taken as it is now, the screen then drawn afresh.
+  void fit_frame();
+  void take_cleared_screen();
+  // Attributes and cursor given back, then the terminal to ncurses' endwin.
+  void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
   void set_line_count(int terminal_lines);
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
@@ -70,6 +85,10 @@ private:
   // Lines 1..L-1 as the program wrote them, and the key legend as line L; 80 cells each from
   // index 1.
   std::vector<std::vector<ScreenCell>> cells_;
+  // The lines the terminal shows (at most L and its height), and which changed since built.
+  TerminalFrame frame_;
+  std::vector<bool> changed_;
+  std::optional<DiffRenderer> renderer_;
   int terminal_lines_ = 0;
   int terminal_columns_ = 0;
   uint16_t fill_ = ATTR_NORMAL;

@@ -1,0 +1,253 @@
+// The difference renderer: the wanted grid compared with what the terminal shows, line by line
+// from the left, each changed glyph (or run of one repeated glyph) reached by the cheapest move.
+#include "console/diff_renderer.h"
+
+#include <algorithm>
+
+namespace {
+
+const TerminalCell BLANK;
+
+std::string csi(int n, char final) { return "\033[" + std::to_string(n) + final; }
+
+std::string cursor_address(int line, int column) {
+  if (line == 1 && column == 1) return "\033[H";
+  if (column == 1) return csi(line, 'H');
+  return "\033[" + std::to_string(line) + ";" + std::to_string(column) + "H";
+}
+
+void keep_shorter(std::string &best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+TerminalFrame blank_frame(int lines, int columns) {
+  return TerminalFrame(lines, TerminalLine(std::min(columns, 80), BLANK));
+}
+
+void shift(TerminalFrame &frame, bool up, int top, int bottom) {
+  auto first = frame.begin() + (top - 1), last = frame.begin() + bottom;
+  if (up)
+    std::rotate(first, first + 1, last);
+  else
+    std::rotate(first, last - 1, last);
+  std::fill((up ? frame[bottom - 1] : frame[top - 1]).begin(),
+            (up ? frame[bottom - 1] : frame[top - 1]).end(), BLANK);
+}
+
+} // namespace
+
+void DiffRenderer::reset(int lines, int columns, bool known) {
+  state_ = State{blank_frame(lines, columns), 0, 0, -1};
+  columns_ = columns;
+  known_ = known;
+  scrolls_.clear();
+}
+
+void DiffRenderer::forget(int lines, int columns) {
+  reset(lines, columns, false);
+  cursor_shown_ = -1;
+}
+
+void DiffRenderer::cleared(int lines, int columns) {
+  reset(lines, columns, true);
+  cursor_shown_ = -1;
+}
+
+std::string DiffRenderer::release() {
+  std::string out = "\033[m";
+  if (cursor_shown_ != 1) out += codes_.show_cursor;
+  forget(static_cast<int>(state_.shown.size()), columns_);
+  return out;
+}
+
+void DiffRenderer::scroll(bool up, int top, int bottom) {
+  int lines = static_cast<int>(state_.shown.size());
+  if (top >= 1 && top < bottom && bottom <= lines) scrolls_.push_back({up, top, bottom});
+}
+
+std::string DiffRenderer::update(const TerminalFrame &frame, bool cursor_visible, int line,
+                                 int column) {
+  std::string out;
+  if (!cursor_visible && cursor_shown_ != 0) {
+    out += codes_.hide_cursor;
+    cursor_shown_ = 0;
+  }
+  if (!known_) {
+    out += "\033[m" + codes_.clear;
+    reset(static_cast<int>(state_.shown.size()), columns_, true);
+    state_.reverse = 0;
+  }
+  State plain = state_;
+  std::string bytes = draw(plain, frame);
+  if (!scrolls_.empty() && codes_.scroll_region) {
+    State scrolled = state_;
+    std::string with_scrolls = scroll_bytes(scrolled);
+    with_scrolls += draw(scrolled, frame);
+    if (with_scrolls.size() < bytes.size()) {
+      plain = std::move(scrolled);
+      bytes = std::move(with_scrolls);
+    }
+  }
+  scrolls_.clear();
+  state_ = std::move(plain);
+  out += bytes;
+  int lines = static_cast<int>(state_.shown.size());
+  if (cursor_visible && line >= 1 && line <= lines && column >= 1 && column <= columns_) {
+    out += move(state_, line, column);
+    state_.line = line;
+    state_.column = column;
+    if (cursor_shown_ != 1) out += codes_.show_cursor;
+    cursor_shown_ = 1;
+  }
+  return out;
+}
+
+std::string DiffRenderer::draw(State &s, const TerminalFrame &frame) const {
+  std::string out;
+  size_t lines = std::min(frame.size(), s.shown.size());
+  for (size_t l = 0; l < lines; ++l) draw_line(s, static_cast<int>(l) + 1, frame[l], out);
+  return out;
+}
+
+void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, std::string &out) const {
+  TerminalLine &have = s.shown[line - 1];
+  int width = static_cast<int>(std::min(want.size(), have.size()));
+  for (int x = 1; x <= width;) {
+    const TerminalCell &w = want[x - 1];
+    int columns = std::max<int>(w.columns, 1);
+    bool same = have[x - 1] == w && (columns == 1 || (x < width && have[x] == want[x]));
+    if (same || x - 1 + columns > width) {
+      x += columns;
+      continue;
+    }
+    if (clears_tail(have, want, x)) {
+      out += move(s, line, x);
+      s.line = line;
+      s.column = x;
+      set_reverse(s, false, out);
+      out += "\033[K";
+      std::fill(have.begin() + (x - 1), have.end(), BLANK);
+      return;
+    }
+    int run = repeat_length(have, want, x);
+    out += move(s, line, x);
+    s.line = line;
+    s.column = x;
+    set_reverse(s, w.reverse, out);
+    out += w.text;
+    if (run > 1) {
+      out += csi(run - 1, 'b');
+      std::fill(have.begin() + (x - 1), have.begin() + (x - 1 + run), w);
+      advance(s, run);
+      x += run;
+      continue;
+    }
+    for (int i = 0; i < columns; ++i) have[x - 1 + i] = want[x - 1 + i];
+    advance(s, columns);
+    x += columns;
+  }
+}
+
+// How many columns from x one repeat should write (the run of the same one-column glyph up to
+// its last changed column), or 1 when writing them one by one is no dearer.
+int DiffRenderer::repeat_length(const TerminalLine &have, const TerminalLine &want, int x) const {
+  const TerminalCell &w = want[x - 1];
+  if (!codes_.repeat || w.columns != 1) return 1;
+  int width = static_cast<int>(std::min(want.size(), have.size()));
+  int last_changed = x;
+  for (int i = x; i <= width && want[i - 1] == w; ++i)
+    if (!(have[i - 1] == w)) last_changed = i;
+  int run = last_changed - x + 1;
+  size_t repeat_cost = csi(run - 1, 'b').size();
+  return run > 1 && repeat_cost < (run - 1) * w.text.size() ? run : 1;
+}
+
+// Whether the line from x on is wanted blank and erasing it beats writing its changed columns.
+bool DiffRenderer::clears_tail(const TerminalLine &have, const TerminalLine &want, int x) const {
+  if (!codes_.clear_to_end) return false;
+  int width = static_cast<int>(std::min(want.size(), have.size()));
+  int changed = 0;
+  for (int i = x; i <= width; ++i) {
+    if (!(want[i - 1] == BLANK)) return false;
+    if (!(have[i - 1] == BLANK)) ++changed;
+  }
+  return changed >= 2;
+}
+
+void DiffRenderer::set_reverse(State &s, bool reverse, std::string &out) const {
+  if (s.reverse == static_cast<int>(reverse)) return;
+  out += reverse ? "\033[7m" : "\033[m";
+  s.reverse = reverse;
+}
+
+// After the last column the terminal waits to wrap: where the cursor is then, is not relied on.
+void DiffRenderer::advance(State &s, int columns) const {
+  s.column += columns;
+  if (s.column > columns_) s.line = s.column = 0;
+}
+
+std::string DiffRenderer::move(const State &s, int line, int column) const {
+  if (s.line == 0 || s.column == 0) return cursor_address(line, column);
+  if (s.line == line) return horizontal(s, line, s.column, column);
+  std::string best = cursor_address(line, column);
+  if (codes_.line_address)
+    keep_shorter(best, csi(line, 'd') + horizontal(s, line, s.column, column));
+  if (line == s.line + 1) keep_shorter(best, "\r\n" + horizontal(s, line, 1, column));
+  return best;
+}
+
+std::string DiffRenderer::horizontal(const State &s, int line, int from, int to) const {
+  if (from == to) return "";
+  std::string best = cursor_address(line, to);
+  if (codes_.column_address) keep_shorter(best, csi(to, 'G'));
+  if (to < from) {
+    if (from - to == 1) keep_shorter(best, "\b");
+    if (to == 1)
+      keep_shorter(best, "\r");
+    else if (best.size() > 1)
+      keep_shorter(best, "\r" + horizontal(s, line, 1, to));
+    return best;
+  }
+  keep_shorter(best, csi(to - from, 'C'));
+  std::string over;
+  if (overwrite(s, line, from, to, over, best.size())) keep_shorter(best, over);
+  return best;
+}
+
+// Moving right by writing again what the columns in between show, when they are whole glyphs in
+// the attribute of the moment and cost fewer than limit bytes.
+bool DiffRenderer::overwrite(const State &s, int line, int from, int to, std::string &out,
+                             size_t limit) const {
+  const TerminalLine &have = s.shown[line - 1];
+  if (to - 1 > static_cast<int>(have.size())) return false;
+  for (int x = from; x < to;) {
+    const TerminalCell &c = have[x - 1];
+    if (c.columns == 0 || static_cast<int>(c.reverse) != s.reverse) return false;
+    out += c.text;
+    if (out.size() >= limit) return false;
+    x += c.columns;
+    if (x > to) return false;
+  }
+  return true;
+}
+
+std::string DiffRenderer::scroll_bytes(State &s) const {
+  std::string out;
+  set_reverse(s, false, out);
+  for (size_t i = 0; i < scrolls_.size(); ++i) {
+    const Scroll &r = scrolls_[i];
+    if (i == 0 || r.top != scrolls_[i - 1].top || r.bottom != scrolls_[i - 1].bottom) {
+      out += "\033[" + std::to_string(r.top) + ";" + std::to_string(r.bottom) + "r";
+      s.line = s.column = 0; // where the cursor is after a new region, is not relied on
+    }
+    int line = r.up ? r.bottom : r.top;
+    out += move(s, line, 1);
+    out += r.up ? "\n" : codes_.reverse_index;
+    s.line = line;
+    s.column = 1;
+    shift(s.shown, r.up, r.top, r.bottom);
+  }
+  out += "\033[r";
+  s.line = s.column = 0;
+  return out;
+}
