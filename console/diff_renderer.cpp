@@ -8,7 +8,10 @@ namespace {
 
 const TerminalCell BLANK;
 
-std::string csi(int n, char final) { return "\033[" + std::to_string(n) + final; }
+// A control sequence with one parameter, left out where it is the default of 1.
+std::string csi(int n, char final) {
+  return "\033[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+}
 
 std::string cursor_address(int line, int column) {
   if (line == 1 && column == 1) return "\033[H";
@@ -75,7 +78,7 @@ std::string DiffRenderer::update(const TerminalFrame &frame, bool cursor_visible
   if (!known_) {
     out += "\033[m" + codes_.clear;
     reset(static_cast<int>(state_.shown.size()), columns_, true);
-    state_.reverse = 0;
+    state_ = State{std::move(state_.shown), 1, 1, 0}; // a clear leaves the cursor at home
   }
   State plain = state_;
   std::string bytes = draw(plain, frame);
@@ -180,18 +183,31 @@ void DiffRenderer::set_reverse(State &s, bool reverse, std::string &out) const {
   s.reverse = reverse;
 }
 
-// After the last column the terminal waits to wrap: where the cursor is then, is not relied on.
+// After the last column the terminal waits to wrap: its cursor column is then not relied on, nor
+// its line unless the terminal is known to stay on it (xenl).
 void DiffRenderer::advance(State &s, int columns) const {
   s.column += columns;
-  if (s.column > columns_) s.line = s.column = 0;
+  if (s.column <= columns_) return;
+  s.column = 0;
+  if (!codes_.stays_at_margin) s.line = 0;
 }
 
 std::string DiffRenderer::move(const State &s, int line, int column) const {
-  if (s.line == 0 || s.column == 0) return cursor_address(line, column);
+  if (s.line == 0) return cursor_address(line, column);
+  if (s.column == 0) return move_from_margin(s, line, column);
   if (s.line == line) return horizontal(s, line, s.column, column);
   std::string best = cursor_address(line, column);
   if (codes_.line_address)
     keep_shorter(best, csi(line, 'd') + horizontal(s, line, s.column, column));
+  if (line == s.line + 1) keep_shorter(best, "\r\n" + horizontal(s, line, 1, column));
+  return best;
+}
+
+// From the right margin (column unknown, line known): a carriage return first, or an address.
+std::string DiffRenderer::move_from_margin(const State &s, int line, int column) const {
+  std::string best = cursor_address(line, column);
+  if (line == s.line && codes_.column_address) keep_shorter(best, csi(column, 'G'));
+  if (line == s.line) keep_shorter(best, "\r" + horizontal(s, line, 1, column));
   if (line == s.line + 1) keep_shorter(best, "\r\n" + horizontal(s, line, 1, column));
   return best;
 }

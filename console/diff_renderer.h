@@ -22,11 +22,12 @@ using TerminalFrame = std::vector<TerminalLine>; // index 0 is line 1
 // What the terminal understands beyond cursor addressing (ESC [ l ; c H) and the attributes
 // (ESC [ 7 m, ESC [ m), all in their ECMA-48 forms, as its terminfo entry says.
 struct TerminalCodes {
-  bool repeat = false;         // ESC [ n b repeats the character before
-  bool column_address = false; // ESC [ n G
-  bool line_address = false;   // ESC [ n d
-  bool clear_to_end = false;   // ESC [ K
-  bool scroll_region = false;  // ESC [ t ; b r, line feed at its bottom, reverse index at its top
+  bool repeat = false;          // ESC [ n b repeats the character before
+  bool column_address = false;  // ESC [ n G
+  bool line_address = false;    // ESC [ n d
+  bool clear_to_end = false;    // ESC [ K
+  bool scroll_region = false;   // ESC [ t ; b r, line feed at its bottom, reverse index at its top
+  bool stays_at_margin = false; // after the last column the cursor stays on the line (xenl)
   std::string reverse_index = "\033M";
   std::string clear = "\033[H\033[2J";
   std::string hide_cursor;
@@ -67,6 +68,7 @@ private:
   void draw_line(State &s, int line, const TerminalLine &want, std::string &out) const;
   std::string scroll_bytes(State &s) const;
   std::string move(const State &s, int line, int column) const;
+  std::string move_from_margin(const State &s, int line, int column) const;
   std::string horizontal(const State &s, int line, int from, int to) const;
   bool overwrite(const State &s, int line, int from, int to, std::string &out, size_t limit) const;
   void set_reverse(State &s, bool reverse, std::string &out) const;

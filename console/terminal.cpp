@@ -182,6 +182,7 @@ std::optional<TerminalCodes> own_drawing_codes() {
   codes.reverse_index = capability("ri");
   codes.scroll_region = capability("csr") == "\033[%i%p1%d;%p2%dr" && capability("ind") == "\n" &&
                         !codes.reverse_index.empty();
+  codes.stays_at_margin = tigetflag("xenl") > 0;
   codes.clear = capability("clear");
   if (codes.clear.empty()) codes.clear = "\033[H\033[2J";
   codes.hide_cursor = capability("civis");

@@ -1,0 +1,306 @@
+// The difference renderer: the bytes it sends for a change, and (through a small model of an
+// xterm-like terminal fed with those bytes) that the terminal ends up showing the wanted frame.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/diff_renderer.h"
+
+namespace {
+
+TerminalCodes xterm_codes() {
+  TerminalCodes codes;
+  codes.repeat = codes.column_address = codes.line_address = true;
+  codes.clear_to_end = codes.scroll_region = codes.stays_at_margin = true;
+  codes.hide_cursor = "\033[?25l";
+  codes.show_cursor = "\033[?25h";
+  return codes;
+}
+
+// A frame from one text a line: ASCII a column, '#' a reverse blank, '>' the two-column "＞".
+TerminalFrame frame_of(const std::vector<std::string> &lines) {
+  TerminalFrame frame;
+  for (const auto &text : lines) {
+    TerminalLine line;
+    for (char c : text) {
+      if (c == '>') {
+        line.push_back({"＞", 2, false});
+        line.push_back({"", 0, false});
+      } else {
+        line.push_back({c == '#' ? " " : std::string(1, c), 1, c == '#'});
+      }
+    }
+    frame.push_back(line);
+  }
+  return frame;
+}
+
+// A renderer that has drawn before onto a blank screen of the frame's size.
+struct Drawn {
+  explicit Drawn(const TerminalFrame &first, TerminalCodes codes = xterm_codes())
+      : renderer(codes) {
+    renderer.cleared(static_cast<int>(first.size()), static_cast<int>(first[0].size()));
+    renderer.update(first, false, 1, 1);
+  }
+  std::string to(const TerminalFrame &next) { return renderer.update(next, false, 1, 1); }
+  DiffRenderer renderer;
+};
+
+TEST(DiffRenderer, SendsNothingWhenNothingChanged) {
+  Drawn d(frame_of({"abc  ", "#de  "}));
+  EXPECT_EQ(d.to(frame_of({"abc  ", "#de  "})), "");
+}
+
+TEST(DiffRenderer, ClearsAndDrawsAllAfterTheScreenIsForgotten) {
+  DiffRenderer r(xterm_codes());
+  r.forget(2, 6);
+  EXPECT_EQ(r.update(frame_of({"ab    ", "    c "}), false, 1, 1),
+            "\033[?25l\033[m\033[H\033[2Jab\033[2;5Hc");
+}
+
+// Each case: the line before, the line after, the cursor's column before and the bytes between
+// them; the columns unchanged are crossed by the cheapest move.
+struct MoveCase {
+  const char *before, *after;
+  int from;
+  const char *bytes;
+};
+
+TEST(DiffRenderer, ReachesEachChangeByTheCheapestMove) {
+  const MoveCase cases[] = {
+      {"x        y", "x        z", 2, "\033[8Cz"},        // far right: forward
+      {"xab      y", "xabc     y", 4, "c"},               // the cursor already there
+      {"xa#      y", "xa#q     y", 3, "\033[Cq"},         // one column on, across another attribute
+      {"xa b     y", "xa b q   y", 3, " b q"},            // writing three columns again is cheaper
+      {"x        y", "q        y", 5, "\rq"},             // back to the start
+      {"xy        ", "xq        ", 3, "\bq"},             // one column back
+      {"x         ", "x#########", 2, "\033[7m \033[8b"}, // a run repeated
+      {"x  ", "x##", 2, "\033[7m  "},                     // too short to repeat
+      {"abcdefgh", "abc     ", 4, "\033[K"},              // the rest of the line erased
+      {"abcdefgh", "abcdefg ", 8, " "},                   // one column: not worth an erase
+  };
+  for (const auto &c : cases) {
+    TerminalFrame before = frame_of({c.before}), after = frame_of({c.after});
+    Drawn d(before);
+    d.renderer.update(before, true, 1, c.from);
+    EXPECT_EQ(d.to(after), std::string("\033[?25l") + c.bytes) << c.before << " -> " << c.after;
+  }
+}
+
+TEST(DiffRenderer, ChangesTheAttributeOnlyWhereItChanges) {
+  Drawn d(frame_of({"          ", "          "}));
+  EXPECT_EQ(d.to(frame_of({"##ab##    ", "  ##      "})),
+            "\033[H\033[7m  \033[mab\033[7m  \033[2;3H  ");
+  // The attribute of the moment is kept from one update to the next.
+  EXPECT_EQ(d.to(frame_of({"##ab##    ", "  ###     "})), " ");
+}
+
+TEST(DiffRenderer, RepeatsOnlyWhereTheTerminalCan) {
+  TerminalCodes codes = xterm_codes();
+  codes.repeat = false;
+  Drawn d(frame_of({"     "}), codes);
+  EXPECT_EQ(d.to(frame_of({"#####"})), "\033[H\033[7m     ");
+}
+
+TEST(DiffRenderer, WritesATwoColumnCharacterWhole) {
+  Drawn d(frame_of({"a>b "}));
+  EXPECT_EQ(d.to(frame_of({"ac b"})), "\rac "); // the cursor was at the margin
+  EXPECT_EQ(d.to(frame_of({"a>b "})), "\ra＞");
+}
+
+TEST(DiffRenderer, TrustsNoCursorColumnAfterTheLastColumn) {
+  Drawn wraps(frame_of({"  c ", "    "}));
+  EXPECT_EQ(wraps.to(frame_of({"  ca", "b   "})), "a\r\nb");
+  TerminalCodes codes = xterm_codes();
+  codes.stays_at_margin = false; // the cursor may already be on the next line
+  Drawn jumps(frame_of({"  c ", "    "}), codes);
+  EXPECT_EQ(jumps.to(frame_of({"  ca", "b   "})), "a\033[2Hb");
+}
+
+TEST(DiffRenderer, ScrollsALineRangeWhereThatIsCheaper) {
+  const char *lines[] = {"header    ", "first line", "second one",
+                         "the third.", "the fourth", "footer    "};
+  Drawn d(frame_of({lines[0], lines[1], lines[2], lines[3], lines[5]}));
+  d.renderer.scroll(true, 2, 4);
+  EXPECT_EQ(d.to(frame_of({lines[0], lines[2], lines[3], lines[4], lines[5]})),
+            "\033[2;4r\033[4H\n\033[r\033[4Hthe fourth");
+  d.renderer.scroll(false, 2, 4);
+  EXPECT_EQ(d.to(frame_of({lines[0], lines[1], lines[2], lines[3], lines[5]})),
+            "\033[2;4r\033[2H\033M\033[r\033[2Hfirst line");
+  // A scroll that saves nothing is drawn instead.
+  Drawn small(frame_of({"a", "b", "c"}));
+  small.renderer.scroll(true, 1, 3);
+  EXPECT_EQ(small.to(frame_of({"b", "c", " "})), "\033[Hb\r\nc\r\n ");
+}
+
+TEST(DiffRenderer, ShowsTheCursorWhereItIsPlaced) {
+  Drawn d(frame_of({"    ", "    "}));
+  EXPECT_EQ(d.renderer.update(frame_of({"    ", "  x "}), true, 1, 2),
+            "\033[2;3H\033[mx\033[d\r \033[?25h"); // up a line, back, across a blank
+  EXPECT_EQ(d.renderer.update(frame_of({"    ", "  x "}), true, 1, 2), "");
+  EXPECT_EQ(d.renderer.update(frame_of({"    ", "  x "}), false, 1, 2), "\033[?25l");
+  EXPECT_EQ(d.renderer.release(), "\033[m\033[?25h");
+}
+
+// An xterm-like terminal for the bytes above: what each column shows and in which attribute.
+class TerminalModel {
+public:
+  TerminalModel(int lines, int columns)
+      : columns_(columns), cells_(lines, std::vector<Cell>(columns)), bottom_(lines) {}
+
+  void feed(const std::string &bytes) {
+    for (size_t i = 0; i < bytes.size();) i = step(bytes, i);
+  }
+  // The frame's look in the same terms: a character a column, "" right of a two-column one.
+  static std::vector<std::vector<std::string>> look_of(const TerminalFrame &frame) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto &line : frame) {
+      out.emplace_back();
+      for (const auto &c : line) {
+        if (c.columns == 0) continue;
+        std::string attribute = c.reverse ? "R" : "N";
+        if (c.text == "＞")
+          out.back().insert(out.back().end(), {attribute + "＞", attribute});
+        else
+          for (char ch : c.text) out.back().push_back(attribute + ch);
+      }
+    }
+    return out;
+  }
+  std::vector<std::vector<std::string>> look() const {
+    std::vector<std::vector<std::string>> out;
+    for (const auto &line : cells_) {
+      out.emplace_back();
+      for (const auto &c : line) out.back().push_back((c.reverse ? "R" : "N") + c.text);
+    }
+    return out;
+  }
+
+private:
+  struct Cell {
+    std::string text = " ";
+    bool reverse = false;
+  };
+
+  size_t step(const std::string &b, size_t i) {
+    unsigned char c = b[i];
+    if (c == '\033' && b[i + 1] == 'M') return reverse_index(), i + 2;
+    if (c == '\033' && b[i + 1] == '[') return control(b, i + 2);
+    if (c == '\r') return column_ = 0, pending_ = false, i + 1;
+    if (c == '\n') return line_feed(), i + 1;
+    if (c == '\b') return column_ = std::max(column_ - 1, 0), pending_ = false, i + 1;
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+    put(b.substr(i, n));
+    return i + n;
+  }
+  size_t control(const std::string &b, size_t i) {
+    if (b[i] == '?') { // a private mode: the cursor shown or hidden
+      while (!isalpha(static_cast<unsigned char>(b[i]))) ++i;
+      return i + 1;
+    }
+    std::vector<int> p{0};
+    for (; b[i] == ';' || isdigit(static_cast<unsigned char>(b[i])); ++i)
+      b[i] == ';' ? p.push_back(0) : void(p.back() = p.back() * 10 + (b[i] - '0'));
+    int n = std::max(p[0], 1);
+    switch (b[i]) {
+    case 'H': line_ = n - 1, column_ = p.size() > 1 ? std::max(p[1], 1) - 1 : 0; break;
+    case 'G': column_ = n - 1; break;
+    case 'd': line_ = n - 1; break;
+    case 'C': column_ = std::min(column_ + n, columns_ - 1); break;
+    case 'b':
+      for (int k = 0; k < n; ++k) put(last_);
+      break;
+    case 'K':
+      for (int x = column_; x < columns_; ++x) cells_[line_][x] = Cell{};
+      break;
+    case 'J':
+      for (auto &l : cells_) l.assign(columns_, Cell{});
+      break;
+    case 'm': reverse_ = p[0] == 7; break;
+    case 'r':
+      top_ = n, bottom_ = p.size() > 1 ? p[1] : static_cast<int>(cells_.size()),
+      line_ = column_ = 0;
+      break;
+    default: ADD_FAILURE() << "unknown control " << b[i];
+    }
+    if (b[i] != 'b') pending_ = false;
+    return i + 1;
+  }
+  void put(const std::string &text) {
+    last_ = text;
+    int width = text == "＞" ? 2 : 1;
+    if (pending_ || column_ + width > columns_) column_ = 0, line_feed();
+    pending_ = false;
+    auto &line = cells_[line_];
+    if (column_ > 0 && line[column_].text.empty()) line[column_ - 1].text = " ";
+    int end = column_ + width;
+    if (end < columns_ && line[end].text.empty()) line[end].text = " ";
+    line[column_] = {text, reverse_};
+    if (width == 2) line[column_ + 1] = {"", reverse_};
+    column_ = end;
+    if (column_ == columns_) column_ = columns_ - 1, pending_ = true;
+  }
+  void line_feed() {
+    if (line_ + 1 != bottom_) return void(line_ = std::min(line_ + 1, int(cells_.size()) - 1));
+    cells_.erase(cells_.begin() + (top_ - 1));
+    cells_.insert(cells_.begin() + (bottom_ - 1), std::vector<Cell>(columns_));
+  }
+  void reverse_index() {
+    if (line_ + 1 != top_) return void(line_ = std::max(line_ - 1, 0));
+    cells_.erase(cells_.begin() + (bottom_ - 1));
+    cells_.insert(cells_.begin() + (top_ - 1), std::vector<Cell>(columns_));
+  }
+
+  int columns_;
+  std::vector<std::vector<Cell>> cells_;
+  int line_ = 0, column_ = 0, top_ = 1, bottom_;
+  bool reverse_ = false, pending_ = false;
+  std::string last_ = " ";
+};
+
+// Random frames, some of them the one before scrolled: whatever the renderer sends, the terminal
+// then shows exactly the frame.
+TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
+  constexpr int LINES = 6, COLUMNS = 12;
+  std::mt19937 random(7);
+  const char pieces[] = "ab  ##>";
+  auto random_line = [&] {
+    std::string text;
+    while (static_cast<int>(text.size()) < COLUMNS) {
+      char c = pieces[random() % (sizeof pieces - 1)];
+      if (c == '>' && static_cast<int>(text.size()) + 2 > COLUMNS) c = 'a';
+      text += c;
+      if (c == '>') text += '\0'; // the second column, for counting only
+    }
+    return text;
+  };
+  for (TerminalCodes codes : {xterm_codes(), TerminalCodes{}}) {
+    DiffRenderer renderer(codes);
+    TerminalModel terminal(LINES, COLUMNS);
+    renderer.cleared(LINES, COLUMNS);
+    std::vector<std::string> lines(LINES, std::string(COLUMNS, ' '));
+    for (int round = 0; round < 400; ++round) {
+      int top = 1 + static_cast<int>(random() % 3), bottom = top + 1 + random() % 3;
+      bool up = random() % 2;
+      if (round % 3 == 0) {
+        auto first = lines.begin() + (top - 1), last = lines.begin() + bottom;
+        up ? std::rotate(first, first + 1, last) : std::rotate(first, last - 1, last);
+        lines[up ? bottom - 1 : top - 1] = std::string(COLUMNS, ' ');
+        renderer.scroll(up, top, bottom);
+      }
+      for (int k = random() % 3; k >= 0; --k) lines[random() % LINES] = random_line();
+      std::vector<std::string> texts;
+      for (auto line : lines) {
+        std::erase(line, '\0');
+        texts.push_back(line);
+      }
+      TerminalFrame frame = frame_of(texts);
+      terminal.feed(renderer.update(frame, false, 1, 1));
+      ASSERT_EQ(terminal.look(), TerminalModel::look_of(frame)) << "round " << round;
+    }
+  }
+}
+
+} // namespace
