@@ -7,6 +7,17 @@
 namespace {
 
 const TerminalCell BLANK;
+// A column whose two-column glyph was cut in half by a write beside it: the terminal shows a blank
+// there in some attribute; never taken as what is wanted.
+const TerminalCell CUT{"", 1, false};
+
+// Before columns x..x+count-1 are written: the two-column glyphs that the write cuts in half lose
+// their other half too.
+void cut_around(TerminalLine &have, int x, int count) {
+  if (x >= 2 && have[x - 1].columns == 0) have[x - 2] = CUT;
+  int after = x + count;
+  if (after <= static_cast<int>(have.size()) && have[after - 1].columns == 0) have[after - 1] = CUT;
+}
 
 // A control sequence with one parameter, left out where it is the default of 1.
 std::string csi(int n, char final) {
@@ -105,30 +116,42 @@ std::string DiffRenderer::update(const TerminalFrame &frame, bool cursor_visible
   return out;
 }
 
+// Line by line from the left; or, where it is cheaper, the columns in the attribute of the moment
+// first and the others after, which saves an attribute change back and forth on every line.
 std::string DiffRenderer::draw(State &s, const TerminalFrame &frame) const {
-  std::string out;
   size_t lines = std::min(frame.size(), s.shown.size());
-  for (size_t l = 0; l < lines; ++l) draw_line(s, static_cast<int>(l) + 1, frame[l], out);
-  return out;
+  State by_attribute = s;
+  std::string in_order, in_two;
+  for (size_t l = 0; l < lines; ++l) draw_line(s, static_cast<int>(l) + 1, frame[l], -1, in_order);
+  int first = by_attribute.reverse == 1 ? 1 : 0;
+  for (int only : {first, 1 - first})
+    for (size_t l = 0; l < lines; ++l)
+      draw_line(by_attribute, static_cast<int>(l) + 1, frame[l], only, in_two);
+  if (in_two.size() >= in_order.size()) return in_order;
+  s = std::move(by_attribute);
+  return in_two;
 }
 
-void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, std::string &out) const {
+// The changed columns of a line (only those in one attribute, 0 or 1, where only is not -1).
+void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, int only,
+                             std::string &out) const {
   TerminalLine &have = s.shown[line - 1];
   int width = static_cast<int>(std::min(want.size(), have.size()));
   for (int x = 1; x <= width;) {
     const TerminalCell &w = want[x - 1];
     int columns = std::max<int>(w.columns, 1);
     bool same = have[x - 1] == w && (columns == 1 || (x < width && have[x] == want[x]));
-    if (same || x - 1 + columns > width) {
+    if (same || x - 1 + columns > width || (only != -1 && w.reverse != (only == 1))) {
       x += columns;
       continue;
     }
-    if (clears_tail(have, want, x)) {
+    if (only != 1 && clears_tail(have, want, x)) {
       out += move(s, line, x);
       s.line = line;
       s.column = x;
       set_reverse(s, false, out);
       out += "\033[K";
+      cut_around(have, x, width - x + 1);
       std::fill(have.begin() + (x - 1), have.end(), BLANK);
       return;
     }
@@ -138,6 +161,7 @@ void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, std::
     s.column = x;
     set_reverse(s, w.reverse, out);
     out += w.text;
+    cut_around(have, x, std::max(run, columns));
     if (run > 1) {
       out += csi(run - 1, 'b');
       std::fill(have.begin() + (x - 1), have.begin() + (x - 1 + run), w);
@@ -238,7 +262,7 @@ bool DiffRenderer::overwrite(const State &s, int line, int from, int to, std::st
   if (to - 1 > static_cast<int>(have.size())) return false;
   for (int x = from; x < to;) {
     const TerminalCell &c = have[x - 1];
-    if (c.columns == 0 || static_cast<int>(c.reverse) != s.reverse) return false;
+    if (c.columns == 0 || c.text.empty() || static_cast<int>(c.reverse) != s.reverse) return false;
     out += c.text;
     if (out.size() >= limit) return false;
     x += c.columns;

@@ -65,7 +65,7 @@ private:
 
   void reset(int lines, int columns, bool known);
   std::string draw(State &s, const TerminalFrame &frame) const;
-  void draw_line(State &s, int line, const TerminalLine &want, std::string &out) const;
+  void draw_line(State &s, int line, const TerminalLine &want, int only, std::string &out) const;
   std::string scroll_bytes(State &s) const;
   std::string move(const State &s, int line, int column) const;
   std::string move_from_margin(const State &s, int line, int column) const;

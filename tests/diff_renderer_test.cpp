@@ -19,15 +19,16 @@ TerminalCodes xterm_codes() {
   return codes;
 }
 
-// A frame from one text a line: ASCII a column, '#' a reverse blank, '>' the two-column "＞".
+// A frame from one text a line: ASCII a column, '#' a reverse blank, '>' the two-column "＞" and
+// '<' the same in reverse.
 TerminalFrame frame_of(const std::vector<std::string> &lines) {
   TerminalFrame frame;
   for (const auto &text : lines) {
     TerminalLine line;
     for (char c : text) {
-      if (c == '>') {
-        line.push_back({"＞", 2, false});
-        line.push_back({"", 0, false});
+      if (c == '>' || c == '<') {
+        line.push_back({"＞", 2, c == '<'});
+        line.push_back({"", 0, c == '<'});
       } else {
         line.push_back({c == '#' ? " " : std::string(1, c), 1, c == '#'});
       }
@@ -265,14 +266,15 @@ private:
 TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
   constexpr int LINES = 6, COLUMNS = 12;
   std::mt19937 random(7);
-  const char pieces[] = "ab  ##>";
+  const char pieces[] = "ab  ##><";
   auto random_line = [&] {
     std::string text;
     while (static_cast<int>(text.size()) < COLUMNS) {
       char c = pieces[random() % (sizeof pieces - 1)];
-      if (c == '>' && static_cast<int>(text.size()) + 2 > COLUMNS) c = 'a';
+      bool wide = c == '>' || c == '<';
+      if (wide && static_cast<int>(text.size()) + 2 > COLUMNS) c = 'a', wide = false;
       text += c;
-      if (c == '>') text += '\0'; // the second column, for counting only
+      if (wide) text += '\0'; // the second column, for counting only
     }
     return text;
   };
