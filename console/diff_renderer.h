@@ -4,14 +4,40 @@
 // scrolls of line ranges that the program made. Pure: grids in, bytes out.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The UTF-8 bytes of one glyph, kept in place: a grid of them is a few kilobytes, not a string
+// per column. The longest glyph is a ruled piece of two box-drawing characters.
+class GlyphText {
+public:
+  GlyphText() = default;
+  GlyphText(std::string_view text) : size_(static_cast<uint8_t>(std::min(text.size(), CAPACITY))) {
+    std::copy_n(text.data(), size_, bytes_.data());
+  }
+  GlyphText(const std::string &text) : GlyphText(std::string_view(text)) {}
+  GlyphText(const char *text) : GlyphText(std::string_view(text)) {}
+  operator std::string_view() const { return {bytes_.data(), size_}; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char *begin() const { return bytes_.data(); }
+  const char *end() const { return bytes_.data() + size_; }
+  bool operator==(const GlyphText &) const = default;
+
+private:
+  static constexpr size_t CAPACITY = 7;
+  std::array<char, CAPACITY> bytes_{};
+  uint8_t size_ = 0;
+};
 
 // One terminal column as it looks: the UTF-8 text drawn from it (a glyph of one or two columns),
 // or nothing for the second column of a two-column glyph.
 struct TerminalCell {
-  std::string text = " ";
+  GlyphText text = " ";
   uint8_t columns = 1; // 0 for the second column of a two-column glyph
   bool reverse = false;
   bool operator==(const TerminalCell &) const = default;

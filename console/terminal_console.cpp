@@ -160,7 +160,8 @@ void TerminalDevice::draw_with_curses(const TerminalFrame &frame) {
       const TerminalCell &c = frame[line][x];
       if (c.columns == 0) continue;
       wattrset(stdscr, c.reverse ? A_REVERSE : A_NORMAL);
-      mvwaddstr(stdscr, static_cast<int>(line), static_cast<int>(x), c.text.c_str());
+      mvwaddnstr(stdscr, static_cast<int>(line), static_cast<int>(x), c.text.begin(),
+                 static_cast<int>(c.text.size()));
     }
   wattrset(stdscr, A_NORMAL);
   if (!cursor_visible_ && shown_cursor_ != 0) {
