@@ -175,7 +175,7 @@ std::optional<TerminalCodes> own_drawing_codes() {
       capability("sgr0").empty())
     return std::nullopt;
   TerminalCodes codes;
-  codes.repeat = !capability("rep").empty();
+  codes.repeat = capability("rep") == "%p1%c\033[%p2%{1}%-%db";
   codes.column_address = capability("hpa") == "\033[%i%p1%dG";
   codes.line_address = capability("vpa") == "\033[%i%p1%dd";
   codes.clear_to_end = capability("el") == "\033[K";
