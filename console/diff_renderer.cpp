@@ -91,6 +91,12 @@ std::string DiffRenderer::update(const TerminalFrame &frame, bool cursor_visible
     reset(static_cast<int>(state_.shown.size()), columns_, true);
     state_ = State{std::move(state_.shown), 1, 1, 0}; // a clear leaves the cursor at home
   }
+  out += draw_with_or_without_scrolls(frame);
+  if (cursor_visible) out += show_cursor_at(line, column);
+  return out;
+}
+
+std::string DiffRenderer::draw_with_or_without_scrolls(const TerminalFrame &frame) {
   State plain = state_;
   std::string bytes = draw(plain, frame);
   if (!scrolls_.empty() && codes_.scroll_region) {
@@ -104,15 +110,17 @@ std::string DiffRenderer::update(const TerminalFrame &frame, bool cursor_visible
   }
   scrolls_.clear();
   state_ = std::move(plain);
-  out += bytes;
+  return bytes;
+}
+
+std::string DiffRenderer::show_cursor_at(int line, int column) {
   int lines = static_cast<int>(state_.shown.size());
-  if (cursor_visible && line >= 1 && line <= lines && column >= 1 && column <= columns_) {
-    out += move(state_, line, column);
-    state_.line = line;
-    state_.column = column;
-    if (cursor_shown_ != 1) out += codes_.show_cursor;
-    cursor_shown_ = 1;
-  }
+  if (line < 1 || line > lines || column < 1 || column > columns_) return "";
+  std::string out = move(state_, line, column);
+  state_.line = line;
+  state_.column = column;
+  if (cursor_shown_ != 1) out += codes_.show_cursor;
+  cursor_shown_ = 1;
   return out;
 }
 
@@ -145,34 +153,40 @@ void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, int o
       x += columns;
       continue;
     }
-    if (only != 1 && clears_tail(have, want, x)) {
-      out += move(s, line, x);
-      s.line = line;
-      s.column = x;
-      set_reverse(s, false, out);
-      out += "\033[K";
-      cut_around(have, x, width - x + 1);
-      std::fill(have.begin() + (x - 1), have.end(), BLANK);
-      return;
-    }
-    int run = repeat_length(have, want, x);
-    out += move(s, line, x);
-    s.line = line;
-    s.column = x;
-    set_reverse(s, w.reverse, out);
-    out += w.text;
-    cut_around(have, x, std::max(run, columns));
-    if (run > 1) {
-      out += csi(run - 1, 'b');
-      std::fill(have.begin() + (x - 1), have.begin() + (x - 1 + run), w);
-      advance(s, run);
-      x += run;
-      continue;
-    }
-    for (int i = 0; i < columns; ++i) have[x - 1 + i] = want[x - 1 + i];
-    advance(s, columns);
-    x += columns;
+    if (only != 1 && clears_tail(have, want, x)) return erase_tail(s, line, x, out);
+    x += write_glyphs(s, line, x, want, out);
   }
+}
+
+void DiffRenderer::go_to(State &s, int line, int x, bool reverse, std::string &out) const {
+  out += move(s, line, x);
+  s.line = line;
+  s.column = x;
+  set_reverse(s, reverse, out);
+}
+
+void DiffRenderer::erase_tail(State &s, int line, int x, std::string &out) const {
+  TerminalLine &have = s.shown[line - 1];
+  go_to(s, line, x, false, out);
+  out += "\033[K";
+  cut_around(have, x, static_cast<int>(have.size()) - x + 1);
+  std::fill(have.begin() + (x - 1), have.end(), BLANK);
+}
+
+// Writes the glyph wanted at x, or a repeat of it; returns the columns written.
+int DiffRenderer::write_glyphs(State &s, int line, int x, const TerminalLine &want,
+                               std::string &out) const {
+  TerminalLine &have = s.shown[line - 1];
+  const TerminalCell &w = want[x - 1];
+  int run = repeat_length(have, want, x);
+  int columns = run > 1 ? run : std::max<int>(w.columns, 1);
+  go_to(s, line, x, w.reverse, out);
+  out += w.text;
+  if (run > 1) out += csi(run - 1, 'b');
+  cut_around(have, x, columns);
+  for (int i = 0; i < columns; ++i) have[x - 1 + i] = run > 1 ? w : want[x - 1 + i];
+  advance(s, columns);
+  return columns;
 }
 
 // How many columns from x one repeat should write (the run of the same one-column glyph up to

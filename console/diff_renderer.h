@@ -90,7 +90,12 @@ private:
   };
 
   void reset(int lines, int columns, bool known);
+  std::string draw_with_or_without_scrolls(const TerminalFrame &frame);
+  std::string show_cursor_at(int line, int column);
   std::string draw(State &s, const TerminalFrame &frame) const;
+  void go_to(State &s, int line, int x, bool reverse, std::string &out) const;
+  void erase_tail(State &s, int line, int x, std::string &out) const;
+  int write_glyphs(State &s, int line, int x, const TerminalLine &want, std::string &out) const;
   void draw_line(State &s, int line, const TerminalLine &want, int only, std::string &out) const;
   std::string scroll_bytes(State &s) const;
   std::string move(const State &s, int line, int column) const;
