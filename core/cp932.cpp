@@ -3,6 +3,7 @@
 // graphic bytes, the arrows 1Ch-1Fh, the ruled-line codes of row 86h and codes with no character.
 #include "core/cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iconv.h>
@@ -139,6 +140,12 @@ Glyph single_byte_glyph(unsigned code, bool utf8, bool lone) {
   return {utf8 ? "·" : ".", 1};
 }
 
+// ASCII is the same in both, and most texts (file names, typed numbers) are nothing else: they
+// need no converter at all.
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return (ch & 0x80) == 0; });
+}
+
 } // namespace
 
 bool locale_is_utf8() {
@@ -147,6 +154,7 @@ bool locale_is_utf8() {
 }
 
 std::string from_utf8(std::string_view utf8) {
+  if (is_ascii(utf8)) return std::string(utf8);
   static Converter c("CP932", "UTF-8");
   std::string result, piece;
   for (size_t i = 0; i < utf8.size();) {

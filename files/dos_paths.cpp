@@ -77,8 +77,7 @@ void change_directory(std::string_view path) {
   Location location;
   if (int error = locate_directory(path, location))
     return set_service_error(DosService::ChangeDirectory, error);
-  std::vector<HostEntry> entries;
-  if (dos_host().list_directory(host_path(*location.drive, location.steps), entries) < 0)
+  if (dos_host().probe_directory(host_path(*location.drive, location.steps)) < 0)
     return set_service_error(DosService::ChangeDirectory, DOS_ACCESS_DENIED);
   location.drive->current = location.steps;
 }

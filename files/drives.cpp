@@ -113,8 +113,7 @@ std::string host_path(const Drive &drive, const DirectorySteps &steps) {
 }
 
 bool drive_ready(const Drive &drive) {
-  std::vector<HostEntry> entries;
-  return drive.mapped && bound_host->list_directory(drive.root, entries) >= 0;
+  return drive.mapped && bound_host->probe_directory(drive.root) >= 0;
 }
 
 char current_drive() { return static_cast<char>('A' + current_drive_index); }

@@ -92,6 +92,13 @@ int Host::list_directory(const std::string &path, std::vector<HostEntry> &entrie
   return 0;
 }
 
+int Host::probe_directory(const std::string &path) {
+  DIR *dir = opendir(path.c_str());
+  if (!dir) return fail();
+  closedir(dir);
+  return 0;
+}
+
 int Host::run_command(const std::string &shell, const std::string &command) {
   pid_t pid = fork();
   if (pid < 0) return fail();
