@@ -141,9 +141,12 @@ Glyph single_byte_glyph(unsigned code, bool utf8, bool lone) {
 }
 
 // ASCII is the same in both, and most texts (file names, typed numbers) are nothing else: they
-// need no converter at all.
+// need no converter at all. NUL is left out, as it has no character of its own (to_utf8).
 bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char ch) { return (ch & 0x80) == 0; });
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    auto b = static_cast<unsigned char>(ch);
+    return b != 0 && b < 0x80;
+  });
 }
 
 } // namespace
@@ -187,6 +190,7 @@ Glyph glyph(unsigned code, bool utf8, bool lone) {
 }
 
 std::string to_utf8(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);

@@ -188,4 +188,23 @@ TEST_F(GlyphTable, GridMarks) {
   EXPECT_EQ(cp932::to_display("\x1C\x1D\x1E\x1F"), "→←↑↓");
 }
 
+// ASCII takes a short way through both conversions; it must come out as the converter gives it,
+// and a NUL, which has no character, stays a mark on the way out.
+TEST(Cp932Conversion, AsciiAndMixedTextsBothWays) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string utf8, sjis, back;
+  } cases[] = {
+      {"A:\\DATA~1.TXT", "A:\\DATA~1.TXT", "A:\\DATA~1.TXT"},
+      {"\x7F ~", "\x7F ~", "\x7F ~"},
+      {"a\0b"s, "a\0b"s, "a?b"},
+      {"表\\", "\x95\x5C\\", "表\\"},
+      {"", "", ""},
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(cp932::from_utf8(c.utf8), c.sjis) << c.back;
+    EXPECT_EQ(cp932::to_utf8(c.sjis), c.back);
+  }
+}
+
 } // namespace
