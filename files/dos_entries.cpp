@@ -21,8 +21,8 @@ bool has_unicode_form(std::string_view text) {
 std::string valid_prefix(std::string_view text, size_t max) {
   std::string upper = sjis::to_upper(text), out;
   for (size_t i = 0; i < upper.size(); i += sjis::char_length(upper, i)) {
+    if (!is_valid_dos_char(upper, i)) continue;
     std::string_view ch = std::string_view(upper).substr(i, sjis::char_length(upper, i));
-    if (!is_valid_dos_name(ch)) continue;
     if (out.size() + ch.size() > max) break;
     out += ch;
   }
