@@ -165,7 +165,10 @@ int run_interactive(const std::string &command_line) {
 } // namespace
 
 int mta_main(int argc, char **argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set and the system's messages come from the locale; loading every
+  // category would cost a dozen files at each start for nothing the program uses.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   Options options = parse_command_line(argc, argv);
   switch (options.mode) {
   case Mode::Help: return print_help();

@@ -1,38 +1,20 @@
-// CP932 through iconv (never SHIFT_JIS, which maps 5Ch to a yen sign and lacks the NEC and IBM
-// rows), with the program's own marks for the codes that Unicode draws differently: the grid's
-// graphic bytes, the arrows 1Ch-1Fh, the ruled-line codes of row 86h and codes with no character.
+// CP932 as the C library's iconv converts it (never SHIFT_JIS, which maps 5Ch to a yen sign and
+// lacks the NEC and IBM rows), from tables that the build writes with iconv: the program loads no
+// conversion module and builds nothing at start-up. With them, the program's own marks for the
+// codes that Unicode draws differently: the grid's graphic bytes, the arrows 1Ch-1Fh, the
+// ruled-line codes of row 86h and codes with no character.
 #include "core/cp932.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
-#include <memory>
 #include <wchar.h>
 
 namespace cp932 {
 namespace {
-
-struct Converter {
-  iconv_t cd;
-  Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  // Converts one unit; false when iconv refuses it.
-  bool convert(std::string_view in, std::string &out) {
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char buf[16];
-    char *ip = const_cast<char *>(in.data());
-    size_t il = in.size();
-    char *op = buf;
-    size_t ol = sizeof buf;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
-    out.assign(buf, op);
-    return true;
-  }
-};
 
 size_t utf8_length(unsigned char b) {
   if (b < 0x80) return 1;
@@ -62,39 +44,60 @@ std::string encode_utf8(char32_t c) {
   return s;
 }
 
-// iconv to WCHAR_T (the C library's own UCS-4, converted without loading a module) gives one
-// wchar_t.
-char32_t decode_wide(const std::string &bytes) {
-  if (bytes.size() != sizeof(wchar_t)) return 0;
-  wchar_t w = 0;
-  std::memcpy(&w, bytes.data(), sizeof w);
-  return static_cast<char32_t>(w);
-}
-
 bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-using UnicodeRow = std::array<char32_t, 256>;
+constexpr unsigned FIRST_TRAIL = 0x40;
+constexpr unsigned LAST_TRAIL = 0xFC;
+constexpr size_t LEAD_BYTES = 60; // 81h-9Fh and E0h-FCh
+constexpr size_t TRAIL_BYTES = LAST_TRAIL - FIRST_TRAIL + 1;
 
-// The Unicode characters of one lead byte's codes (0 = none).
-std::unique_ptr<UnicodeRow> converted_row(unsigned lead) {
-  static Converter c("WCHAR_T", "CP932");
-  auto row = std::make_unique<UnicodeRow>();
-  row->fill(0);
-  std::string out;
-  for (unsigned trail = 0x40; is_lead(lead) && trail <= 0xFC; ++trail) {
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    if (c.convert(std::string_view(in, 2), out)) (*row)[trail] = decode_wide(out);
-  }
-  return row;
+#include "cp932_tables.inc"
+
+static_assert(std::size(ENCODED_CHARACTERS) == std::size(ENCODED_CODES));
+
+size_t lead_index(unsigned lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
+
+char32_t double_byte_unicode(unsigned code) {
+  unsigned lead = (code >> 8) & 0xFF, trail = code & 0xFF;
+  if (!is_lead(lead) || trail < FIRST_TRAIL || trail > LAST_TRAIL) return 0;
+  return DECODING[lead_index(lead)][trail - FIRST_TRAIL];
 }
 
-// Double-byte codes, converted a lead byte's row at a time when one of its codes is first asked
-// for: a screen needs few rows, and all 11,000 codes at once cost milliseconds of start-up.
-char32_t double_byte_unicode(unsigned code) {
-  static std::array<std::unique_ptr<UnicodeRow>, 256> rows;
-  auto &row = rows[(code >> 8) & 0xFF];
-  if (!row) row = converted_row((code >> 8) & 0xFF);
-  return (*row)[code & 0xFF];
+// The CP932 code of a character from U+0080, or 0 when it has none.
+unsigned encoded_code(char32_t c) {
+  const char16_t *end = std::end(ENCODED_CHARACTERS);
+  const char16_t *found = std::lower_bound(std::begin(ENCODED_CHARACTERS), end, c);
+  if (found == end || *found != c) return 0;
+  return ENCODED_CODES[found - std::begin(ENCODED_CHARACTERS)];
+}
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// One UTF-8 character as iconv reads it; false for a stray or missing continuation byte, an
+// overlong form, a surrogate or a code beyond U+10FFFF.
+bool decode_utf8(std::string_view unit, char32_t &c) {
+  constexpr char32_t LEAD_MASK[] = {0x7F, 0x1F, 0x0F, 0x07};
+  constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
+  auto lead = static_cast<unsigned char>(unit[0]);
+  size_t n = utf8_length(lead);
+  if (unit.size() != n || is_continuation(lead) || lead >= 0xF8) return false;
+  c = lead & LEAD_MASK[n - 1];
+  for (size_t i = 1; i < n; ++i) {
+    auto b = static_cast<unsigned char>(unit[i]);
+    if (!is_continuation(b)) return false;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return c >= SMALLEST[n - 1] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// The CP932 bytes of one UTF-8 character; nothing for one that CP932 lacks.
+void append_encoded(std::string_view unit, std::string &out) {
+  char32_t c = 0;
+  if (!decode_utf8(unit, c)) return;
+  unsigned code = c < 0x80 ? c : encoded_code(c);
+  if (c >= 0x80 && code == 0) return;
+  if (code > 0xFF) out += static_cast<char>(code >> 8);
+  out += static_cast<char>(code & 0xFF);
 }
 
 // Ruled-line codes of row 86h, drawn as two one-column box-drawing characters by their role:
@@ -139,6 +142,15 @@ Glyph single_byte_glyph(unsigned code, bool utf8, bool lone) {
   return {utf8 ? "·" : ".", 1};
 }
 
+// ASCII is the same in both, and most texts (file names, typed numbers) are nothing else: they
+// need no converter at all. NUL is left out, as it has no character of its own (to_utf8).
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    auto b = static_cast<unsigned char>(ch);
+    return b != 0 && b < 0x80;
+  });
+}
+
 } // namespace
 
 bool locale_is_utf8() {
@@ -147,11 +159,11 @@ bool locale_is_utf8() {
 }
 
 std::string from_utf8(std::string_view utf8) {
-  static Converter c("CP932", "UTF-8");
-  std::string result, piece;
+  if (is_ascii(utf8)) return std::string(utf8);
+  std::string result;
   for (size_t i = 0; i < utf8.size();) {
     size_t n = std::min(utf8_length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-    if (c.convert(utf8.substr(i, n), piece)) result += piece;
+    append_encoded(utf8.substr(i, n), result);
     i += n;
   }
   return result;
@@ -179,6 +191,7 @@ Glyph glyph(unsigned code, bool utf8, bool lone) {
 }
 
 std::string to_utf8(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);

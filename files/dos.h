@@ -144,6 +144,8 @@ bool close_all_files();
 bool validate_file_name(std::string_view name);
 // A name part alone: base and extension of valid characters (lower case is taken as upper).
 bool is_valid_dos_name(std::string_view name);
+// The character at pos of an upper-case text, as a DOS name may hold it.
+bool is_valid_dos_char(std::string_view upper, size_t pos);
 // The path form alone (drive, "\", components "." ".." or names), as change_directory tests it.
 bool validate_path(std::string_view path);
 

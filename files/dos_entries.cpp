@@ -21,8 +21,8 @@ bool has_unicode_form(std::string_view text) {
 std::string valid_prefix(std::string_view text, size_t max) {
   std::string upper = sjis::to_upper(text), out;
   for (size_t i = 0; i < upper.size(); i += sjis::char_length(upper, i)) {
+    if (!is_valid_dos_char(upper, i)) continue;
     std::string_view ch = std::string_view(upper).substr(i, sjis::char_length(upper, i));
-    if (!is_valid_dos_name(ch)) continue;
     if (out.size() + ch.size() > max) break;
     out += ch;
   }
@@ -45,26 +45,46 @@ std::string make_alias(std::string_view name, const std::set<std::string> &taken
 
 bool by_host_name(const DosEntry &a, const DosEntry &b) { return a.host_name < b.host_name; }
 
-// The 8.3 name that a host name keeps, or empty when it needs an alias.
-std::string own_name(const std::string &host_name) {
-  std::string name = sjis::to_upper(dos_form(host_name));
-  return is_valid_dos_name(name) ? name : std::string();
+// A host name in Shift-JIS, and the 8.3 name it keeps (empty when it needs an alias).
+struct NameForms {
+  std::string form;
+  std::string own;
+};
+
+NameForms name_forms(const std::string &host_name) {
+  NameForms forms{dos_form(host_name), {}};
+  std::string upper = sjis::to_upper(forms.form);
+  if (is_valid_dos_name(upper)) forms.own = std::move(upper);
+  return forms;
 }
 
 // Each 8.3 name goes to one entry: the host name spelled exactly so, else the first in byte
 // order. The others take aliases, in byte order of their host names.
 void assign_dos_names(std::vector<DosEntry> &entries) {
   std::sort(entries.begin(), entries.end(), by_host_name);
+  std::vector<NameForms> forms;
+  forms.reserve(entries.size());
+  for (auto &e : entries) forms.push_back(name_forms(e.host_name));
   std::set<std::string> taken;
-  for (auto &e : entries)
-    if (std::string own = own_name(e.host_name); !own.empty() && own == dos_form(e.host_name))
-      taken.insert(e.dos_name = own);
-  for (auto &e : entries) {
-    std::string own = own_name(e.host_name);
-    if (e.dos_name.empty() && !own.empty() && !taken.count(own)) taken.insert(e.dos_name = own);
-  }
-  for (auto &e : entries)
-    if (e.dos_name.empty()) taken.insert(e.dos_name = make_alias(dos_form(e.host_name), taken));
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!forms[i].own.empty() && forms[i].own == forms[i].form)
+      taken.insert(entries[i].dos_name = forms[i].own);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].dos_name.empty() && !forms[i].own.empty() && !taken.count(forms[i].own))
+      taken.insert(entries[i].dos_name = forms[i].own);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].dos_name.empty())
+      taken.insert(entries[i].dos_name = make_alias(forms[i].form, taken));
+}
+
+// The listed entries without "." and "..", under their DOS names, in DOS order.
+void name_entries(std::vector<HostEntry> &listed, std::vector<DosEntry> &entries) {
+  entries.clear();
+  for (auto &h : listed)
+    if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, h});
+  assign_dos_names(entries);
+  std::sort(entries.begin(), entries.end(),
+            [](const DosEntry &a, const DosEntry &b) { return a.dos_name < b.dos_name; });
 }
 
 } // namespace
@@ -79,14 +99,16 @@ std::string host_form(std::string_view dos_name) {
 }
 
 bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
-  entries.clear();
   std::vector<HostEntry> listed;
   if (host.list_directory(host_dir, listed) < 0) return false;
-  for (auto &h : listed)
-    if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, h});
-  assign_dos_names(entries);
-  std::sort(entries.begin(), entries.end(),
-            [](const DosEntry &a, const DosEntry &b) { return a.dos_name < b.dos_name; });
+  name_entries(listed, entries);
+  return true;
+}
+
+bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
+  std::vector<HostEntry> listed;
+  if (host.list_names(host_dir, listed) < 0) return false;
+  name_entries(listed, entries);
   return true;
 }
 

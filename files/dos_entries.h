@@ -23,5 +23,7 @@ std::string host_form(std::string_view dos_name);
 // The entries of a host directory without "." and "..", by the bytes of their DOS names.
 // Returns false when the directory cannot be read.
 bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries);
+// The same entries with their names and kinds only, enough to walk a path (Host::list_names).
+bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries);
 // The entry a DOS name means: the exact host name first, then the DOS name in any case.
 const DosEntry *find_dos_entry(const std::vector<DosEntry> &entries, std::string_view name);

@@ -11,23 +11,11 @@ constexpr std::string_view PUNCTUATION = "!#$%&'()-^{}@~_";
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// One character of a DOS name, after lower case was raised.
-bool is_valid_char(std::string_view text, size_t pos) {
-  if (sjis::char_length(text, pos) == 2) {
-    unsigned code = sjis::char_code(text, pos);
-    return code != 0x8140 && code != 0x8141 && code != 0x8143;
-  }
-  auto b = static_cast<unsigned char>(text[pos]);
-  if (b >= 0xA1 && b <= 0xDF) return b != 0xA4;
-  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return true;
-  return b < 0x80 && PUNCTUATION.find(static_cast<char>(b)) != std::string_view::npos;
-}
-
 bool all_valid(std::string_view text, size_t max_bytes) {
   if (text.empty() || text.size() > max_bytes) return false;
   std::string upper = sjis::to_upper(text);
   for (size_t i = 0; i < upper.size(); i += sjis::char_length(upper, i))
-    if (!is_valid_char(upper, i)) return false;
+    if (!is_valid_dos_char(upper, i)) return false;
   return true;
 }
 
@@ -54,6 +42,17 @@ bool set_name_error() {
 }
 
 } // namespace
+
+bool is_valid_dos_char(std::string_view text, size_t pos) {
+  if (sjis::char_length(text, pos) == 2) {
+    unsigned code = sjis::char_code(text, pos);
+    return code != 0x8140 && code != 0x8141 && code != 0x8143;
+  }
+  auto b = static_cast<unsigned char>(text[pos]);
+  if (b >= 0xA1 && b <= 0xDF) return b != 0xA4;
+  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return true;
+  return b < 0x80 && PUNCTUATION.find(static_cast<char>(b)) != std::string_view::npos;
+}
 
 bool is_valid_dos_name(std::string_view name) {
   SplitName parts = split_name(name);

@@ -20,7 +20,7 @@ int step(Drive &drive, DirectorySteps &steps, std::string_view name) {
     return 0;
   }
   std::vector<DosEntry> entries;
-  if (!list_dos_entries(dos_host(), host_path(drive, steps), entries)) return DOS_PATH_NOT_FOUND;
+  if (!list_dos_names(dos_host(), host_path(drive, steps), entries)) return DOS_PATH_NOT_FOUND;
   const DosEntry *entry = find_dos_entry(entries, name);
   if (!entry || !entry->info.is_directory) return DOS_PATH_NOT_FOUND;
   steps.push_back({entry->host_name, entry->dos_name});
@@ -77,8 +77,7 @@ void change_directory(std::string_view path) {
   Location location;
   if (int error = locate_directory(path, location))
     return set_service_error(DosService::ChangeDirectory, error);
-  std::vector<HostEntry> entries;
-  if (dos_host().list_directory(host_path(*location.drive, location.steps), entries) < 0)
+  if (dos_host().probe_directory(host_path(*location.drive, location.steps)) < 0)
     return set_service_error(DosService::ChangeDirectory, DOS_ACCESS_DENIED);
   location.drive->current = location.steps;
 }

@@ -56,7 +56,7 @@ bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
     relative.remove_prefix(std::min(relative.size(), name.size() + 1));
     if (name.empty()) continue;
     std::vector<DosEntry> entries;
-    if (!list_dos_entries(*bound_host, host_path(drive, steps), entries)) return false;
+    if (!list_dos_names(*bound_host, host_path(drive, steps), entries)) return false;
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const DosEntry &e) { return e.host_name == name; });
     if (it == entries.end() || !it->info.is_directory) return false;
@@ -113,8 +113,7 @@ std::string host_path(const Drive &drive, const DirectorySteps &steps) {
 }
 
 bool drive_ready(const Drive &drive) {
-  std::vector<HostEntry> entries;
-  return drive.mapped && bound_host->list_directory(drive.root, entries) >= 0;
+  return drive.mapped && bound_host->probe_directory(drive.root) >= 0;
 }
 
 char current_drive() { return static_cast<char>('A' + current_drive_index); }

@@ -34,6 +34,11 @@ public:
   // lstat-like: a link is followed, so a link to a file is a file.
   virtual int stat(const std::string &path, HostEntry &entry);
   virtual int list_directory(const std::string &path, std::vector<HostEntry> &entries);
+  // The entries that list_directory gives, with their names and kinds only (no size, time or
+  // permission): the directory itself tells the kind of most, so few need a stat.
+  virtual int list_names(const std::string &path, std::vector<HostEntry> &entries);
+  // Whether list_directory would succeed, without reading a single entry.
+  virtual int probe_directory(const std::string &path);
   // Runs "shell -c command" and waits; returns the exit status or -errno.
   virtual int run_command(const std::string &shell, const std::string &command);
   virtual std::string current_directory();

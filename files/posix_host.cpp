@@ -92,6 +92,36 @@ int Host::list_directory(const std::string &path, std::vector<HostEntry> &entrie
   return 0;
 }
 
+// A link or an entry of unknown kind is examined as list_directory examines it, so that both
+// leave out the same entries (a dangling link).
+int Host::list_names(const std::string &path, std::vector<HostEntry> &entries) {
+  entries.clear();
+  DIR *dir = opendir(path.c_str());
+  if (!dir) return fail();
+  while (struct dirent *d = readdir(dir)) {
+    HostEntry entry;
+    entry.name = d->d_name;
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
+      fill_entry(st, entry);
+    } else {
+      entry.is_directory = d->d_type == DT_DIR;
+      entry.is_regular = d->d_type == DT_REG;
+    }
+    entries.push_back(entry);
+  }
+  closedir(dir);
+  return 0;
+}
+
+int Host::probe_directory(const std::string &path) {
+  DIR *dir = opendir(path.c_str());
+  if (!dir) return fail();
+  closedir(dir);
+  return 0;
+}
+
 int Host::run_command(const std::string &shell, const std::string &command) {
   pid_t pid = fork();
   if (pid < 0) return fail();

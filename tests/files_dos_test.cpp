@@ -251,6 +251,26 @@ TEST_F(DosTest, LongAndCaseDifferingHostNamesGetStableAliasesThatOpenTheRightFil
   for (auto &c : cases) EXPECT_EQ(read_all(sj(c.name)), c.content) << c.name;
 }
 
+// Paths are walked on names and kinds alone; the aliases on the way must still be the ones find
+// lists, links followed and a dangling link left out in both.
+TEST_F(DosTest, AWalkedPathNamesItsDirectoriesAsFindListsThem) {
+  fs::create_directories(s.root() / "long directory one");
+  fs::create_directories(s.root() / "long directory two/inner part");
+  fs::create_symlink(s.root() / "missing", s.root() / "long directory nil");
+  fs::create_directory_symlink(s.root() / "long directory two", s.root() / "linked dir");
+  s.host.start_directory = root("long directory two/inner part");
+  start();
+  EXPECT_EQ(app.current_path.str(), "A:\\LONGDI~2\\INNERP~1\\");
+  find_attribute_mask = SELECTOR_FIND_MASK;
+  change_directory("\\");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"LINKED~1", "LONGDI~1", "LONGDI~2"}));
+  change_directory("\\LINKED~1\\INNERP~1");
+  EXPECT_EQ(error(), "");
+  EXPECT_EQ(current_directory(), "\\LINKED~1\\INNERP~1\\");
+  change_directory("\\LONGDI~3");
+  EXPECT_EQ(error(), sj("パス名が誤りです。"));
+}
+
 TEST_F(DosTest, UpperCasingNeverChangesASecondByte) {
   std::string name = sj("ッ.txt"); // ッ is 83h 62h: its second byte is a "b"
   ASSERT_EQ(name.substr(0, 2), "\x83\x62");

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <cwchar>
+#include <iconv.h>
 #include <string>
 
 #include "console/scripted_keyboard.h"
@@ -186,6 +188,91 @@ TEST_F(GlyphTable, GridMarks) {
   EXPECT_EQ(cp932::glyph(begin).text, cp932::glyph(end).text);
   EXPECT_NE(cp932::glyph(begin).text, cp932::glyph(separator).text);
   EXPECT_EQ(cp932::to_display("\x1C\x1D\x1E\x1F"), "→←↑↓");
+}
+
+// ASCII takes a short way through both conversions; it must come out as the converter gives it,
+// and a NUL, which has no character, stays a mark on the way out.
+TEST(Cp932Conversion, AsciiAndMixedTextsBothWays) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string utf8, sjis, back;
+  } cases[] = {
+      {"A:\\DATA~1.TXT", "A:\\DATA~1.TXT", "A:\\DATA~1.TXT"},
+      {"\x7F ~", "\x7F ~", "\x7F ~"},
+      {"a\0b"s, "a\0b"s, "a?b"},
+      {"表\\", "\x95\x5C\\", "表\\"},
+      {"", "", ""},
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(cp932::from_utf8(c.utf8), c.sjis) << c.back;
+    EXPECT_EQ(cp932::to_utf8(c.sjis), c.back);
+  }
+}
+
+// The built-in tables against the C library's converter itself: every double-byte code decoded,
+// every character up to U+FFFF and a set of malformed sequences encoded, byte for byte alike.
+class Cp932AgainstIconv : public ::testing::Test {
+protected:
+  static bool convert(iconv_t cd, std::string_view in, std::string &out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buf[16];
+    char *ip = const_cast<char *>(in.data()), *op = buf;
+    size_t il = in.size(), ol = sizeof buf;
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+    out.assign(buf, op);
+    return true;
+  }
+  // UTF-8 text through iconv one character at a time, as the program converts it.
+  std::string iconv_from_utf8(std::string_view utf8) {
+    std::string result, piece;
+    for (size_t i = 0; i < utf8.size();) {
+      auto b = static_cast<unsigned char>(utf8[i]);
+      size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      n = std::min(n, utf8.size() - i);
+      if (convert(encoder, utf8.substr(i, n), piece)) result += piece;
+      i += n;
+    }
+    return result;
+  }
+  static std::string utf8_of(char32_t c) {
+    std::string s;
+    if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    return s + static_cast<char>(0x80 | (c & 0x3F));
+  }
+  void TearDown() override {
+    iconv_close(encoder);
+    iconv_close(decoder);
+  }
+  iconv_t encoder = iconv_open("CP932", "UTF-8");
+  iconv_t decoder = iconv_open("UTF-32LE", "CP932");
+};
+
+TEST_F(Cp932AgainstIconv, EveryDoubleByteCodeDecodesAlike) {
+  for (unsigned code = 0x8100; code <= 0xFCFF; ++code) {
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    std::string out;
+    char32_t expected = 0;
+    if (sjis::is_lead_byte(static_cast<unsigned char>(in[0])) && convert(decoder, {in, 2}, out) &&
+        out.size() == 4)
+      std::memcpy(&expected, out.data(), 4);
+    ASSERT_EQ(unsigned(cp932::to_unicode(code)), unsigned(expected)) << std::hex << code;
+  }
+}
+
+TEST_F(Cp932AgainstIconv, EveryCharacterAndMalformedTextEncodesAlike) {
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string text = utf8_of(c);
+    ASSERT_EQ(cp932::from_utf8(text), iconv_from_utf8(text)) << std::hex << unsigned(c);
+  }
+  for (std::string text : {"\x80", "A\xC0\x80", "\xED\xA0\x80z", "\xF0\x9F\x98\x80", "\xE3\x81",
+                           "\xE3\x41\x42", "\xF8\x88\x80\x80", "\xF4\x90\x80\x80", "表\xFF"})
+    EXPECT_EQ(cp932::from_utf8(text), iconv_from_utf8(text)) << text;
 }
 
 } // namespace
