@@ -5,6 +5,8 @@
 // ruled-line codes of row 86h and codes with no character.
 #include "core/cp932.h"
 
+#include "core/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,26 +24,6 @@ size_t utf8_length(unsigned char b) {
   if (b >= 0xE0) return 3;
   if (b >= 0xC0) return 2;
   return 1;
-}
-
-std::string encode_utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
 }
 
 bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -76,7 +76,12 @@ int Host::stat(const std::string &path, HostEntry &entry) {
   return 0;
 }
 
-int Host::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
+namespace {
+
+// Reads a directory's entries; each is looked at with stat when examine says so (a link is
+// followed, and an entry that cannot be examined, a dangling link, is left out).
+int read_entries(const std::string &path, std::vector<HostEntry> &entries,
+                 bool (*examine)(const struct dirent &)) {
   entries.clear();
   DIR *dir = opendir(path.c_str());
   if (!dir) return fail();
@@ -84,25 +89,7 @@ int Host::list_directory(const std::string &path, std::vector<HostEntry> &entrie
     HostEntry entry;
     entry.name = d->d_name;
     struct stat st;
-    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
-    fill_entry(st, entry);
-    entries.push_back(entry);
-  }
-  closedir(dir);
-  return 0;
-}
-
-// A link or an entry of unknown kind is examined as list_directory examines it, so that both
-// leave out the same entries (a dangling link).
-int Host::list_names(const std::string &path, std::vector<HostEntry> &entries) {
-  entries.clear();
-  DIR *dir = opendir(path.c_str());
-  if (!dir) return fail();
-  while (struct dirent *d = readdir(dir)) {
-    HostEntry entry;
-    entry.name = d->d_name;
-    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-      struct stat st;
+    if (examine(*d)) {
       if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
       fill_entry(st, entry);
     } else {
@@ -113,6 +100,20 @@ int Host::list_names(const std::string &path, std::vector<HostEntry> &entries) {
   }
   closedir(dir);
   return 0;
+}
+
+} // namespace
+
+int Host::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
+  return read_entries(path, entries, [](const struct dirent &) { return true; });
+}
+
+// A link or an entry of unknown kind is examined as list_directory examines it, so that both
+// leave out the same entries (a dangling link).
+int Host::list_names(const std::string &path, std::vector<HostEntry> &entries) {
+  return read_entries(path, entries, [](const struct dirent &d) {
+    return d.d_type == DT_LNK || d.d_type == DT_UNKNOWN;
+  });
 }
 
 int Host::probe_directory(const std::string &path) {

@@ -8,6 +8,8 @@
 #include <iconv.h>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace {
 
 // The trail bytes that a row of the decoding table holds, as core/cp932.cpp reads it.
@@ -25,22 +27,6 @@ bool convert(iconv_t cd, const char *in, size_t in_size, std::string &out) {
   if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
   out.assign(buf, op);
   return true;
-}
-
-std::string utf8_of(char32_t c) {
-  std::string s;
-  if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  s += static_cast<char>(0x80 | (c & 0x3F));
-  return s;
 }
 
 int write_decoding() {
@@ -71,7 +57,7 @@ int write_encoding() {
   std::string characters, codes;
   for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    std::string in = utf8_of(c), out;
+    std::string in = encode_utf8(c), out;
     if (!convert(cd, in.data(), in.size(), out) || out.empty() || out.size() > 2) continue;
     if (c > 0xFFFF) return std::fprintf(stderr, "%X beyond the BMP\n", unsigned(c)), 1;
     unsigned code = static_cast<unsigned char>(out[0]);
