@@ -137,6 +137,23 @@ void set_input_and_output_modes() {
   typeahead(-1);
 }
 
+// With the program's own renderer ncurses draws nothing: it sets the terminal's modes and decodes
+// the keys. It is told that the terminal is one column wide, so that the three copies of the
+// screen it keeps cost a few hundred bytes instead of a few hundred kilobytes; the program reads
+// the real size from the kernel, and ncurses gets it only when it is to draw.
+SCREEN *open_narrow_screen() {
+  const char *columns = std::getenv("COLUMNS");
+  std::string saved = columns ? columns : "";
+  setenv("COLUMNS", "1", 1);
+  use_env(TRUE);
+  SCREEN *screen = newterm(nullptr, stdout, stdin);
+  if (columns)
+    setenv("COLUMNS", saved.c_str(), 1);
+  else
+    unsetenv("COLUMNS");
+  return screen;
+}
+
 int from_environment(const char *name) {
   const char *text = std::getenv(name);
   return text ? std::atoi(text) : 0;
@@ -206,7 +223,7 @@ TerminalDevice::~TerminalDevice() { close(); }
 bool TerminalDevice::start(std::string &error) {
   tcgetattr(STDOUT_FILENO, &saved_modes);
   install_signal_handlers();
-  curses_screen = newterm(nullptr, stdout, stdin);
+  curses_screen = open_narrow_screen();
   if (!curses_screen) {
     remove_signal_handlers();
     const char *term = std::getenv("TERM");
@@ -219,7 +236,10 @@ bool TerminalDevice::start(std::string &error) {
   economise_attribute_changes();
   prepare_restore_bytes();
   if (auto codes = own_drawing_codes()) renderer_.emplace(std::move(*codes));
-  set_line_count(LINES);
+  int lines = 0, columns = 0;
+  terminal_size(lines, columns);
+  if (!renderer_) resize_term(lines, columns);
+  set_line_count(lines, columns);
   take_cleared_screen();
   open_ = true;
   open_device = this;

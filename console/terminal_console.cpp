@@ -120,9 +120,9 @@ void TerminalDevice::set_key_legend(std::string_view text) {
   changed(lines_);
 }
 
-void TerminalDevice::set_line_count(int terminal_lines) {
+void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
   terminal_lines_ = terminal_lines;
-  terminal_columns_ = COLS;
+  terminal_columns_ = terminal_columns;
   int lines = std::clamp(terminal_lines, MIN_LINES, MAX_LINES);
   auto legend = cells_.empty() ? blank_line(ATTR_NORMAL) : cells_[lines_];
   cells_.resize(lines + 1, blank_line(ATTR_NORMAL));
@@ -143,8 +143,8 @@ bool TerminalDevice::take_new_size() {
   int lines = 0, columns = 0;
   if (!terminal_size(lines, columns) || (lines == terminal_lines_ && columns == terminal_columns_))
     return false;
-  resize_term(lines, columns);
-  set_line_count(lines);
+  if (!renderer_) resize_term(lines, columns);
+  set_line_count(lines, columns);
   if (renderer_) {
     take_cleared_screen();
   } else {

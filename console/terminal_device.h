@@ -71,7 +71,7 @@ private:
   // Attributes and cursor given back, then the terminal to ncurses' endwin.
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
-  void set_line_count(int terminal_lines);
+  void set_line_count(int terminal_lines, int terminal_columns);
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
   bool take_input();
   bool next_character(int &ch, bool &is_key);

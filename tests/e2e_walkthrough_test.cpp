@@ -121,9 +121,12 @@ const std::string DELETE_ROW = "  A4＞一行削除!!   [Y]削除  [N]中止";
 TEST(EndToEndWalkthrough, EveryWorksheetKey) {
   REQUIRE_TMUX();
   Drive drive;
-  // W runs the screen tool through the interpreter: a recorder of its arguments stands in.
+  // W runs the screen tool through the interpreter: a recorder of its arguments stands in. It
+  // also records COLUMNS, which the program changes for ncurses while it starts and must give
+  // back.
   fs::path called = drive.root / "called";
-  write_file(drive.root / "comspec", "#!/bin/sh\necho \"$@\" > '" + called.string() + "'\n");
+  write_file(drive.root / "comspec",
+             "#!/bin/sh\necho \"$@\" \"${COLUMNS-unset}\" > '" + called.string() + "'\n");
   chmod((drive.root / "comspec").c_str(), 0755);
   TmuxOptions options = drive.options();
   options.environment["COMSPEC"] = (drive.root / "comspec").string();
@@ -243,7 +246,7 @@ TEST(EndToEndWalkthrough, EveryWorksheetKey) {
           {"Esc goes back", {"Escape"}, MESSAGE, "  A4＞りんご"},
       });
   ASSERT_TRUE(completed);
-  EXPECT_EQ(read_file(called), "-c QDX -R\n");
+  EXPECT_EQ(read_file(called), "-c QDX -R unset\n");
   quit_without_saving(mta);
 }
 
