@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,18 @@ public:
   bool empty() const { return size_ == 0; }
   const char *begin() const { return bytes_.data(); }
   const char *end() const { return bytes_.data() + size_; }
-  bool operator==(const GlyphText &) const = default;
+  // The bytes past the glyph are always zero, so that the eight bytes compare as one word: the
+  // renderer compares every column of the screen at each update.
+  bool operator==(const GlyphText &other) const {
+    return std::memcmp(this, &other, sizeof(GlyphText)) == 0;
+  }
 
 private:
   static constexpr size_t CAPACITY = 7;
   std::array<char, CAPACITY> bytes_{};
   uint8_t size_ = 0;
 };
+static_assert(sizeof(GlyphText) == 8, "no padding between the bytes and the size");
 
 // One terminal column as it looks: the UTF-8 text drawn from it (a glyph of one or two columns),
 // or nothing for the second column of a two-column glyph.

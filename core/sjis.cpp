@@ -26,7 +26,7 @@ size_t last_char_offset(std::string_view text) {
 size_t find_bytes(std::string_view text, std::string_view needle) {
   if (needle.empty()) return std::string_view::npos;
   for (size_t i = 0; i < text.size(); i += char_length(text, i))
-    if (text.substr(i, needle.size()) == needle) return i;
+    if (text[i] == needle[0] && text.substr(i, needle.size()) == needle) return i;
   return std::string_view::npos;
 }
 
