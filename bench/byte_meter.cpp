@@ -57,6 +57,8 @@ const Program MTA = {
     ".TXT"};
 // sc itself, measured on the same sheets where it is installed.
 const Program SC = {"sc", "/usr/bin/sc", {"="}, {"q", "n"}, ".sc"};
+// A program that prints one line and ends: what starting any program costs on this machine.
+const Program PRINT_A_LINE = {"echo", "/bin/echo", {}, {}, ""};
 
 struct Run {
   pid_t pid = -1;
@@ -229,6 +231,7 @@ int main(int argc, char **argv) {
   write_file(dir / "HEAVIEST.sc", sc_sheet_file(heaviest_sheet_file()));
   measure(MTA, dir);
   if (access(SC.binary, X_OK) == 0) measure(SC, dir);
+  measure_start_up(PRINT_A_LINE, dir, "", "start_floor");
   std::filesystem::remove_all(dir);
   return 0;
 }
