@@ -220,7 +220,7 @@ TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {}
 
 TerminalDevice::~TerminalDevice() { close(); }
 
-bool TerminalDevice::start(std::string &error) {
+bool TerminalDevice::start(int lines, int columns, std::string &error) {
   tcgetattr(STDOUT_FILENO, &saved_modes);
   install_signal_handlers();
   curses_screen = open_narrow_screen();
@@ -236,8 +236,6 @@ bool TerminalDevice::start(std::string &error) {
   economise_attribute_changes();
   prepare_restore_bytes();
   if (auto codes = own_drawing_codes()) renderer_.emplace(std::move(*codes));
-  int lines = 0, columns = 0;
-  terminal_size(lines, columns);
   if (!renderer_) resize_term(lines, columns);
   set_line_count(lines, columns);
   take_cleared_screen();
@@ -309,7 +307,7 @@ std::unique_ptr<Terminal> open_terminal(std::string &error) {
     return nullptr;
   }
   auto device = std::make_unique<TerminalDevice>(cp932::locale_is_utf8());
-  if (!device->start(error)) return nullptr;
+  if (!device->start(height, width, error)) return nullptr;
   return device;
 }
 

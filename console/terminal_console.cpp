@@ -143,11 +143,11 @@ bool TerminalDevice::take_new_size() {
   int lines = 0, columns = 0;
   if (!terminal_size(lines, columns) || (lines == terminal_lines_ && columns == terminal_columns_))
     return false;
-  if (!renderer_) resize_term(lines, columns);
   set_line_count(lines, columns);
   if (renderer_) {
     take_cleared_screen();
   } else {
+    resize_term(lines, columns);
     werase(stdscr);
     clearok(curscr, TRUE);
   }

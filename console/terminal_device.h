@@ -51,8 +51,8 @@ public:
   RawKey read_key() override;
   void discard() override;
 
-  // Sets up ncurses on the terminal; false (with the reason) when it cannot.
-  bool start(std::string &error);
+  // Sets up ncurses on the terminal of that size; false (with the reason) when it cannot.
+  bool start(int lines, int columns, std::string &error);
   // Reads the terminal's size again after a SIGWINCH; when it changed, redraws everything.
   bool take_new_size();
 
