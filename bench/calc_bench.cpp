@@ -36,19 +36,21 @@ void BM_RecalculateAllHeaviestSheet(benchmark::State &state) {
 BENCHMARK(BM_RecalculateAllHeaviestSheet)->Unit(benchmark::kMicrosecond);
 
 // A window's worth of display texts, as one redraw of the grid produces them.
+void display_texts_of_a_window() {
+  for (int row = 1; row <= WINDOW_ROWS; ++row) {
+    for (int col = 1; col <= COLUMN_COUNT; ++col) {
+      app.current_col = col;
+      app.current_row = row;
+      std::string shown = cell_display_text();
+      benchmark::DoNotOptimize(shown.data());
+    }
+  }
+}
+
 void BM_DisplayTextOfAWindow(benchmark::State &state) {
   fill_heaviest_sheet();
   recalculate_all();
-  for (auto _ : state) {
-    for (int row = 1; row <= WINDOW_ROWS; ++row) {
-      for (int col = 1; col <= COLUMN_COUNT; ++col) {
-        app.current_col = col;
-        app.current_row = row;
-        std::string shown = cell_display_text();
-        benchmark::DoNotOptimize(shown.data());
-      }
-    }
-  }
+  for (auto _ : state) display_texts_of_a_window();
   state.SetItemsProcessed(state.iterations() * COLUMN_COUNT * WINDOW_ROWS);
 }
 BENCHMARK(BM_DisplayTextOfAWindow)->Unit(benchmark::kMicrosecond);
@@ -60,16 +62,7 @@ void BM_DisplayTextOfAWindowOfLabels(benchmark::State &state) {
   for (int col = 1; col <= COLUMN_COUNT; ++col)
     for (int row = 1; row <= WINDOW_ROWS; ++row)
       set_cell_text(col, row, row % 2 ? "12345" : "a label text");
-  for (auto _ : state) {
-    for (int row = 1; row <= WINDOW_ROWS; ++row) {
-      for (int col = 1; col <= COLUMN_COUNT; ++col) {
-        app.current_col = col;
-        app.current_row = row;
-        std::string shown = cell_display_text();
-        benchmark::DoNotOptimize(shown.data());
-      }
-    }
-  }
+  for (auto _ : state) display_texts_of_a_window();
 }
 BENCHMARK(BM_DisplayTextOfAWindowOfLabels)->Unit(benchmark::kMicrosecond);
 
