@@ -6,15 +6,14 @@
 
 #include "calc/evaluate.h"
 #include "calc/recalc.h"
+#include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
 
 namespace {
 
-constexpr std::string_view FILLER_BLANKS = "                                        ";
 constexpr std::string_view FILLER_ASTERISKS = "****************************************";
-static_assert(FILLER_BLANKS.size() == MAX_COLUMN_WIDTH &&
-              FILLER_ASTERISKS.size() == MAX_COLUMN_WIDTH);
+static_assert(FILLER_ASTERISKS.size() == MAX_COLUMN_WIDTH);
 
 size_t current_width() {
   return static_cast<size_t>(std::clamp(column_width(app.current_col), 1, MAX_COLUMN_WIDTH));
@@ -25,7 +24,7 @@ DisplayText right_aligned(std::string_view text, size_t width) {
   if (text.size() > width) {
     shown.set(FILLER_ASTERISKS.substr(0, width));
   } else {
-    shown.set(FILLER_BLANKS.substr(0, width - text.size()));
+    shown.set(blanks(static_cast<int>(width - text.size())));
     shown.append(text);
   }
   return shown;
@@ -43,7 +42,7 @@ size_t fitting_length(std::string_view text, size_t width) {
 DisplayText left_aligned(std::string_view text, size_t width) {
   DisplayText shown;
   shown.set(text.substr(0, fitting_length(text, width)));
-  shown.append(FILLER_BLANKS.substr(0, width - shown.size()));
+  shown.append(blanks(static_cast<int>(width - shown.size())));
   return shown;
 }
 

@@ -50,6 +50,10 @@ FormulaParts parse_operator_form(std::string_view text) {
 
 } // namespace
 
+std::string cell_reference(int col, int row) {
+  return std::string(1, static_cast<char>('A' + col - 1)) + format_number(row);
+}
+
 CellRef parse_cell_ref(std::string_view text) {
   if (text.empty()) return {0, 0};
   int col = (text[0] >= 'A' && text[0] <= 'G') ? text[0] - 'A' + 1 : 0;

@@ -2,6 +2,7 @@
 // and is parsed again at every evaluation; the parts handed back are views into that text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct CellRef {
@@ -10,6 +11,8 @@ struct CellRef {
 };
 
 CellRef parse_cell_ref(std::string_view text);
+// The text of a reference: "B12" for column 2, row 12.
+std::string cell_reference(int col, int row);
 // Column 1-7 and row 1-150.
 bool is_valid_ref(CellRef ref);
 // Both ends valid and in one column or one row.

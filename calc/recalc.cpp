@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calc/display_text.h"
-#include "calc/number.h"
+#include "calc/formula.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
@@ -81,8 +81,7 @@ void recalculate_after_edit() {
 
 void clear_invalid_formula_after_prompt() {
   std::string text = " 無効の"_sj;
-  text += static_cast<char>('A' + app.current_col - 1);
-  text += format_number(app.current_row);
+  text += cell_reference(app.current_col, app.current_row);
   text += "(";
   text += cell_text(app.current_col, app.current_row);
   text += ")をｸﾘｱします [実行]確認"_sj;

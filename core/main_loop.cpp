@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "calc/number.h"
+#include "calc/formula.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
@@ -61,10 +61,6 @@ void dispatch(KeyCode code) {
     command();
     return;
   }
-}
-
-std::string cell_reference(int col, int row) {
-  return std::string(1, static_cast<char>('A' + col - 1)) + format_number(row);
 }
 
 void show_status_line() {

@@ -29,6 +29,12 @@ void clear_values() {
 int32_t column_width(int col) { return sheet.column_widths[col - 1]; }
 void set_column_width(int col, int32_t width) { sheet.column_widths[col - 1] = width; }
 
+int column_width_sum() {
+  int sum = 0;
+  for (int c = 1; c <= COLUMN_COUNT; ++c) sum += column_width(c);
+  return sum;
+}
+
 int separator_column(int i) {
   int s = 3;
   for (int c = 1; c <= i; ++c) s += column_width(c) + 1;

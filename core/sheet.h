@@ -15,6 +15,9 @@ constexpr size_t CELL_TEXT_CAPACITY = 40;
 constexpr int DEFAULT_COLUMN_WIDTH = 10;
 constexpr int MAX_COLUMN_WIDTH = 40;
 constexpr int SCREEN_COLUMNS = 80;
+// The widths add up to at most this, so that the grid keeps within 80 positions beside its nine
+// of row numbers, corner and separators.
+constexpr int MAX_WIDTH_SUM = 71;
 
 struct Cell {
   StrVar<CELL_TEXT_CAPACITY> text;
@@ -48,6 +51,7 @@ void clear_values();
 
 int32_t column_width(int col);
 void set_column_width(int col, int32_t width);
+int column_width_sum();
 // S(i) = 3 + (w1+1) + ... + (wi+1): the screen column of the separator after column i (S(0) = 3).
 int separator_column(int i);
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int LINE_LIMIT = ROW_COUNT + 1;
 constexpr size_t FIELD_LIMIT = 80;
-constexpr int WIDTH_SUM_LIMIT = 71;
 
 bool is_delimiter(std::string_view text, size_t pos) {
   if (sjis::char_length(text, pos) == 2) {
@@ -77,12 +76,9 @@ void read_lines() {
 // Each width to 1..40; then, while they add up to more than 71, the rightmost column wider than
 // 1 gives up one position.
 void bring_widths_into_range() {
-  int sum = 0;
-  for (int col = 1; col <= COLUMN_COUNT; ++col) {
+  for (int col = 1; col <= COLUMN_COUNT; ++col)
     set_column_width(col, std::clamp<int32_t>(column_width(col), 1, MAX_COLUMN_WIDTH));
-    sum += column_width(col);
-  }
-  for (int col = COLUMN_COUNT; sum > WIDTH_SUM_LIMIT; --sum) {
+  for (int col = COLUMN_COUNT, sum = column_width_sum(); sum > MAX_WIDTH_SUM; --sum) {
     while (column_width(col) == 1) --col;
     set_column_width(col, column_width(col) - 1);
   }

@@ -14,21 +14,13 @@
 void go_to_row(int row) {
   app.cursor_line = 2;
   app.current_row = std::clamp(row, 1, ROW_COUNT);
-  int highest_top = ROW_COUNT - (app.screen_lines - 4);
-  if (app.current_row > highest_top) app.cursor_line += app.current_row - highest_top;
-  redraw_window();
+  redraw_window(); // its fit moves the row down the window where the table ends below it
   show_cell_cursor();
 }
 
-void page_down() {
-  int target = app.current_row + window_rows();
-  go_to_row(target >= ROW_COUNT ? ROW_COUNT : target);
-}
+void page_down() { go_to_row(app.current_row + window_rows()); }
 
-void page_up() {
-  int target = app.current_row - window_rows();
-  go_to_row(app.current_row <= window_rows() ? 1 : target);
-}
+void page_up() { go_to_row(app.current_row - window_rows()); }
 
 void jump_to_top() { go_to_row(1); }
 

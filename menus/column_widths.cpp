@@ -9,21 +9,12 @@
 
 namespace {
 
-constexpr int GRID_FRAME_POSITIONS = 9;
-
 // The arrows are the bytes 1Dh (←) and 1Ch (→), shown as arrows on the message line.
 const std::string &column_selection_text() { return "  列幅   [\x1D][\x1C]選択"_sj; }
 const std::string &width_change_text() { return "  列幅変更   [\x1D]縮める  [\x1C]拡げる"_sj; }
 
-int width_sum() {
-  int sum = 0;
-  for (int c = 1; c <= COLUMN_COUNT; ++c) sum += column_width(c);
-  return sum;
-}
-
 bool can_widen() {
-  return width_sum() + GRID_FRAME_POSITIONS < SCREEN_COLUMNS &&
-         column_width(app.current_col) < MAX_COLUMN_WIDTH;
+  return column_width_sum() < MAX_WIDTH_SUM && column_width(app.current_col) < MAX_COLUMN_WIDTH;
 }
 
 bool can_narrow() { return column_width(app.current_col) > 1; }

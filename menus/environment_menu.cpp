@@ -30,7 +30,8 @@ bool choose_setting(int env_item, MenuId id, int start_item) {
 }
 
 void finish_setting() {
-  settings_done();
+  message("  設定完了"_sj);
+  pause(SHORT_PAUSE);
   app.last_key = key::ESCAPE;
 }
 
@@ -43,11 +44,6 @@ void environment_menu() {
   }
   for (const auto &item : ENVIRONMENT_ITEMS)
     if (item.key == app.last_key) item.setting();
-}
-
-void settings_done() {
-  message("  設定完了"_sj);
-  pause(SHORT_PAUSE);
 }
 
 void output_format_menu() {

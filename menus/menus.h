@@ -6,7 +6,6 @@ void file_menu();
 void environment_menu();
 void quit_menu();
 void toggle_calc_mode();
-void settings_done();
 void show_help();
 void switch_screen_lines();
 // The line count read again, the window fitted and redrawn (screen-lines command, resize).

@@ -29,8 +29,7 @@ void switch_screen_lines() {
 
 void refit_screen() {
   app.screen_lines = read_line_count();
-  fit_window();
-  redraw_window();
+  redraw_window(); // fits the window to the new line count first
   show_cell_cursor();
   clear_last_key();
 }
