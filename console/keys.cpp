@@ -84,7 +84,7 @@ KeyCode read_command_key() {
 
 KeyCode wait_any_key() {
   KeyCode code = console_input_char();
-  if (sjis::is_lead_byte(static_cast<unsigned char>(code)) && code != key::ESCAPE)
+  if (sjis::is_lead_byte(static_cast<unsigned char>(code)))
     code = static_cast<KeyCode>(code * 256 + console_input_char());
   return code;
 }

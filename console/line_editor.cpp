@@ -2,7 +2,6 @@
 // after the text cursor; their joined text never exceeds 40 bytes when it is shown or returned.
 #include "console/keys.h"
 #include "console/screen.h"
-#include "core/sheet.h"
 
 namespace {
 

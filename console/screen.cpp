@@ -74,7 +74,6 @@ void locate(int line, int position) {
   out_line = line;
   out_position = position;
 }
-int output_line() { return out_line; }
 int output_position() { return out_position; }
 
 void put_attr(std::string_view text, Attr attr) {

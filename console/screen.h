@@ -22,7 +22,6 @@ ConsoleDevice &screen_device();
 void set_pause_calibration(long mdelay);
 
 void locate(int line, int position);
-int output_line();
 int output_position();
 void put_text(std::string_view text);
 void put_highlighted(std::string_view text);

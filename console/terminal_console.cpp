@@ -41,10 +41,7 @@ void TerminalDevice::build_line(int line) {
   for (int x = 1; x <= width;) {
     const ScreenCell &c = row[x];
     cp932::Glyph g{" ", 1}; // half of a double-byte character whose other half was overwritten
-    if (is_pair(line, x))
-      g = cp932::glyph(c.code, utf8_);
-    else if (half_of(c) == 0)
-      g = cp932::glyph(c.code, utf8_, sjis::is_lead_byte(static_cast<unsigned char>(c.code)));
+    if (is_pair(line, x) || half_of(c) == 0) g = cp932::glyph(c.code, utf8_);
     if (x - 1 + g.columns > width) return;
     bool reverse = (c.flags & ATTR_HIGHLIGHT) != 0;
     out[x - 1] = {g.text, static_cast<uint8_t>(g.columns), reverse};
@@ -135,8 +132,7 @@ void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
 void TerminalDevice::fit_frame() {
   int shown = std::min(lines_, terminal_lines_);
   frame_.assign(shown, TerminalLine(std::min(WIDTH, terminal_columns_)));
-  changed_.assign(shown, true);
-  if (renderer_) renderer_->forget(terminal_lines_, terminal_columns_);
+  changed_.assign(shown, true); // the renderer learns the size from take_cleared_screen
 }
 
 bool TerminalDevice::take_new_size() {

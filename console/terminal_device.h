@@ -98,8 +98,6 @@ private:
   int cursor_position_ = 1;
   std::vector<RawKey> waiting_keys_;
   size_t next_waiting_ = 0;
-  // A character read ahead after Esc that turned out not to belong to it.
-  bool has_read_ahead_ = false;
-  int read_ahead_ = 0;
-  bool read_ahead_is_key_ = false;
+  // A second Esc read ahead after Esc: the next key, not an Alt with the first.
+  bool escape_read_ahead_ = false;
 };

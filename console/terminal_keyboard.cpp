@@ -104,10 +104,10 @@ void TerminalDevice::define_modified_keys() {
 }
 
 bool TerminalDevice::next_character(int &ch, bool &is_key) {
-  if (has_read_ahead_) {
-    has_read_ahead_ = false;
-    ch = read_ahead_;
-    is_key = read_ahead_is_key_;
+  if (escape_read_ahead_) {
+    escape_read_ahead_ = false;
+    ch = ESC;
+    is_key = false;
     return true;
   }
   wint_t wch = 0;
@@ -136,9 +136,7 @@ bool TerminalDevice::take_input() {
   int next = 0;
   bool next_is_key = false;
   if (!next_character(next, next_is_key) || (!next_is_key && next == ESC)) {
-    has_read_ahead_ = next == ESC;
-    read_ahead_ = next;
-    read_ahead_is_key_ = false;
+    escape_read_ahead_ = !next_is_key && next == ESC;
     add_key(ESC, false, false);
     return true;
   }
@@ -159,6 +157,6 @@ RawKey TerminalDevice::read_key() {
 void TerminalDevice::discard() {
   waiting_keys_.clear();
   next_waiting_ = 0;
-  has_read_ahead_ = false;
+  escape_read_ahead_ = false;
   flushinp();
 }

@@ -99,9 +99,7 @@ std::string VirtualConsole::text(int line) const {
     if (half == CELL_LEFT_HALF && c.code >= 256) {
       out += cp932::glyph(c.code).text;
     } else {
-      bool lone = c.code < 256 && ((c.code >= 0x81 && c.code <= 0x9F) || c.code >= 0xE0);
-      bool grid_mark = c.code == 0x96 || c.code == 0x8A || c.code == 0x8B || c.code == 0x8E;
-      out += cp932::glyph(c.code & 0xFF, true, lone && !grid_mark).text;
+      out += cp932::glyph(c.code & 0xFF).text;
     }
   }
   return out;

@@ -114,13 +114,13 @@ constexpr SingleMark SINGLE_MARKS[] = {
     {0x1C, "→", ">"}, {0x1D, "←", "<"}, {0x1E, "↑", "^"}, {0x1F, "↓", "v"},
 };
 
-Glyph single_byte_glyph(unsigned code, bool utf8, bool lone) {
+Glyph single_byte_glyph(unsigned code, bool utf8) {
   for (const auto &m : SINGLE_MARKS)
     if (m.code == code) return {utf8 ? m.utf8 : m.ascii, 1};
   if (code >= 0x20 && code < 0x7F) return {std::string(1, static_cast<char>(code)), 1};
   if (code >= 0xA1 && code <= 0xDF) // half-width katakana
     return {utf8 ? encode_utf8(0xFF61 + (code - 0xA1)) : "?", 1};
-  (void)lone; // any other lone or control byte: a neutral one-column mark
+  // any other lone or control byte: a neutral one-column mark
   return {utf8 ? "·" : ".", 1};
 }
 
@@ -160,8 +160,8 @@ char32_t to_unicode(unsigned code) {
   return double_byte_unicode(code);
 }
 
-Glyph glyph(unsigned code, bool utf8, bool lone) {
-  if (code < 256) return single_byte_glyph(code, utf8, lone);
+Glyph glyph(unsigned code, bool utf8) {
+  if (code < 256) return single_byte_glyph(code, utf8);
   for (const auto &p : RULED_PIECES)
     if (p.code == code) return {utf8 ? p.utf8 : p.ascii, 2};
   char32_t u = to_unicode(code);
@@ -195,7 +195,7 @@ std::string to_display(std::string_view text, bool utf8) {
       out += glyph(b * 256u + static_cast<unsigned char>(text[i + 1]), utf8).text;
       i += 2;
     } else {
-      out += glyph(b, utf8, lead).text;
+      out += glyph(b, utf8).text;
       i += 1;
     }
   }

@@ -28,9 +28,9 @@ struct Glyph {
   int columns;      // terminal columns it takes: 1 for a single-byte cell, 2 for a double-byte one
 };
 
-// How one character is drawn. A lead byte standing alone (lone = true) is drawn as a one-column
-// mark. With utf8 false the marks are ASCII.
-Glyph glyph(unsigned code, bool utf8 = true, bool lone = false);
+// How one character is drawn; a single-byte code (a lead byte standing alone among them) takes
+// one column. With utf8 false the marks are ASCII.
+Glyph glyph(unsigned code, bool utf8 = true);
 
 // A whole Shift-JIS text in display form (glyph by glyph), as UTF-8 or ASCII marks.
 std::string to_display(std::string_view sjis_text, bool utf8 = true);

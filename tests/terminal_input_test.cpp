@@ -150,9 +150,8 @@ protected:
 // Each cell keeps its column: a single-byte code is drawn one column wide, a double-byte code two.
 TEST_F(GlyphTable, EverySingleByteCodeTakesOneColumn) {
   for (unsigned code = 0; code < 256; ++code) {
-    bool lone = sjis::is_lead_byte(static_cast<unsigned char>(code));
     for (bool utf8 : {true, false}) {
-      auto g = cp932::glyph(code, utf8, lone);
+      auto g = cp932::glyph(code, utf8);
       EXPECT_EQ(g.columns, 1) << code;
       EXPECT_EQ(display_width(g.text), 1) << code << " utf8 " << utf8;
     }
@@ -181,9 +180,9 @@ TEST_F(GlyphTable, EveryDoubleByteCodeTakesTwoColumns) {
 TEST_F(GlyphTable, GridMarks) {
   const unsigned separator = 0x96, begin = 0x8A, end = 0x8B, corner = 0x8E;
   for (unsigned code : {separator, begin, end, corner}) {
-    auto g = cp932::glyph(code, true, true);
+    auto g = cp932::glyph(code);
     EXPECT_LE(g.text.size(), 3u) << code;
-    EXPECT_EQ(cp932::glyph(code, false, true).text.size(), 1u) << code;
+    EXPECT_EQ(cp932::glyph(code, false).text.size(), 1u) << code;
   }
   EXPECT_EQ(cp932::glyph(begin).text, cp932::glyph(end).text);
   EXPECT_NE(cp932::glyph(begin).text, cp932::glyph(separator).text);
