@@ -30,18 +30,9 @@ DisplayText right_aligned(std::string_view text, size_t width) {
   return shown;
 }
 
-// The longest beginning of whole characters that fits, so a double-byte character straddling the
-// column edge leaves a blank.
-size_t fitting_length(std::string_view text, size_t width) {
-  size_t end = 0;
-  while (end < text.size() && end + sjis::char_length(text, end) <= width)
-    end += sjis::char_length(text, end);
-  return end;
-}
-
 DisplayText left_aligned(std::string_view text, size_t width) {
   DisplayText shown;
-  shown.set(text.substr(0, fitting_length(text, width)));
+  shown.set(text.substr(0, sjis::fitting_length(text, width)));
   shown.append(blanks(static_cast<int>(width - shown.size())));
   return shown;
 }

@@ -23,6 +23,17 @@ size_t last_char_offset(std::string_view text) {
   return last;
 }
 
+bool is_word_delimiter(unsigned code) {
+  return code <= 0x20 || code == ',' || code == 0xA4 || code == 0x8140 || code == 0x8141 ||
+         code == 0x8143;
+}
+
+size_t fitting_length(std::string_view text, size_t width) {
+  size_t end = 0;
+  while (end < text.size() && end + char_length(text, end) <= width) end += char_length(text, end);
+  return end;
+}
+
 size_t find_bytes(std::string_view text, std::string_view needle) {
   if (needle.empty()) return std::string_view::npos;
   for (size_t i = 0; i < text.size(); i += char_length(text, i))

@@ -28,6 +28,12 @@ size_t char_offset(std::string_view text, size_t n);
 
 // Byte offset where the last character begins (0 for an empty text).
 size_t last_char_offset(std::string_view text);
+// Blanks and control bytes, the commas, and the full-width space, ideographic comma and
+// full-width comma: what separates words in a width line and in a file's preview.
+bool is_word_delimiter(unsigned code);
+
+// The length of the longest beginning of whole characters that fits in width bytes.
+size_t fitting_length(std::string_view text, size_t width);
 
 // 1-based character position of the first occurrence of needle that begins at a character
 // boundary, or 0. An empty needle is never found.

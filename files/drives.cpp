@@ -123,24 +123,29 @@ void select_drive(char letter) {
   if (drives[index].mapped) current_drive_index = index;
 }
 
-std::string current_directory(char letter) {
-  const Drive &drive = drives[letter ? drive_index(letter) : current_drive_index];
-  if (!drive_ready(drive)) return {};
+namespace {
+
+std::string directory_text(const Drive &drive) {
   std::string text = "\\";
   for (auto &step : drive.current) text += step.dos_name + "\\";
   return text;
 }
 
+} // namespace
+
+std::string current_directory(char letter) {
+  const Drive &drive = drives[letter ? drive_index(letter) : current_drive_index];
+  return drive_ready(drive) ? directory_text(drive) : std::string();
+}
+
 TrappedDirectory query_directory_trapped(char letter) {
   const Drive &drive = drives[drive_index(letter)];
-  return {current_directory(letter), drive.mapped && !drive_ready(drive)};
+  bool ready = drive_ready(drive);
+  return {ready ? directory_text(drive) : std::string(), drive.mapped && !ready};
 }
 
 // A directory too deep for current_path keeps its first 80 bytes, whole characters only.
 void read_current_path() {
   std::string path = std::string(1, current_drive()) + ":" + current_directory();
-  size_t cut = 0;
-  while (cut < path.size() && cut + sjis::char_length(path, cut) <= PATH_CAPACITY)
-    cut += sjis::char_length(path, cut);
-  app.current_path.set(std::string_view(path).substr(0, cut));
+  app.current_path.set(std::string_view(path).substr(0, sjis::fitting_length(path, PATH_CAPACITY)));
 }

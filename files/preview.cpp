@@ -13,13 +13,6 @@ namespace {
 constexpr int PREVIEW_CHARACTER_LIMIT = 160;
 constexpr uint64_t PREVIEW_BYTE_LIMIT = 4096;
 
-// Blanks and control bytes, the commas, and the full-width space, ideographic comma and
-// full-width comma separate words; they are never copied.
-bool is_delimiter(unsigned code) {
-  return code <= 0x20 || code == ',' || code == 0xA4 || code == 0x8140 || code == 0x8141 ||
-         code == 0x8143;
-}
-
 // A title underlined or framed with these shows as its words.
 bool is_frame_character(unsigned code) { return code == '-' || code == '='; }
 
@@ -27,7 +20,8 @@ bool is_frame_character(unsigned code) { return code == '-' || code == '='; }
 
 bool PreviewBuilder::add(unsigned code) {
   if (bytes_.size() >= PREVIEW_WIDTH) return false;
-  if (is_delimiter(code) || (bytes_.empty() && is_frame_character(code))) return true;
+  // Delimiters are never copied, nor the frame characters before the first word.
+  if (sjis::is_word_delimiter(code) || (bytes_.empty() && is_frame_character(code))) return true;
   std::string character = sjis::code_bytes(code);
   if (bytes_.size() + character.size() <= PREVIEW_WIDTH) bytes_ += character;
   return bytes_.size() < PREVIEW_WIDTH;

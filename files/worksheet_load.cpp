@@ -18,12 +18,7 @@ constexpr int LINE_LIMIT = ROW_COUNT + 1;
 constexpr size_t FIELD_LIMIT = 80;
 
 bool is_delimiter(std::string_view text, size_t pos) {
-  if (sjis::char_length(text, pos) == 2) {
-    unsigned code = sjis::char_code(text, pos);
-    return code == 0x8140 || code == 0x8141 || code == 0x8143;
-  }
-  auto b = static_cast<unsigned char>(text[pos]);
-  return b <= 0x20 || b == ',' || b == 0xA4;
+  return sjis::is_word_delimiter(sjis::char_code(text, pos));
 }
 
 // The next word of text from pos, skipping the delimiters before it.
@@ -47,11 +42,7 @@ std::string_view decode_field(std::string_view field) {
   if (field.size() > FIELD_LIMIT) return {};
   if (!field.empty() && field.front() == '"') field.remove_prefix(1);
   if (!field.empty() && field.back() == '"') field.remove_suffix(1);
-  if (field.size() <= CELL_TEXT_CAPACITY) return field;
-  size_t cut = 0;
-  while (cut + sjis::char_length(field, cut) <= CELL_TEXT_CAPACITY)
-    cut += sjis::char_length(field, cut);
-  return field.substr(0, cut);
+  return field.substr(0, sjis::fitting_length(field, CELL_TEXT_CAPACITY));
 }
 
 void read_row(int row, std::string_view line) {
