@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "bench/sheets.h"
 #include "console/scripted_keyboard.h"
-#include "core/program.h"
 #include "tests/support/scenario.h"
 
 namespace {

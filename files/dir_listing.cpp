@@ -3,7 +3,7 @@
 #include "files/dir_listing.h"
 
 #include "console/screen.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/preview.h"
 #include "files/selector.h"
 

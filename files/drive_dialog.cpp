@@ -5,7 +5,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/selector.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/worksheet.h"
 
 namespace {

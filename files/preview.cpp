@@ -5,8 +5,8 @@
 #include "files/preview.h"
 
 #include "core/sjis.h"
+#include "dos/dos.h"
 #include "files/dir_listing.h"
-#include "files/dos.h"
 
 namespace {
 

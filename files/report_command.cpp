@@ -5,7 +5,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/report.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"

@@ -5,8 +5,8 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "dos/dos.h"
 #include "files/dir_listing.h"
-#include "files/dos.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 

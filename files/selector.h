@@ -7,8 +7,6 @@ constexpr size_t SEARCH_PATTERN_CAPACITY = 12;
 
 // The wildcard pattern of the list, "*.*" from the first use on; kept for the rest of the run.
 extern StrVar<SEARCH_PATTERN_CAPACITY> search_pattern;
-// The letters of the drives that the drive change offers.
-extern StrVar<26> drive_letters;
 
 // The selector's state at the start of a run: no pattern yet.
 void reset_selector();
@@ -17,6 +15,3 @@ void run_file_selector();
 // The drive change dialog on the message line; leaves a ready drive current and app.current_path
 // refreshed.
 void change_drive();
-// Once at start-up: the letters of the drives that the drive change offers (a run from A) go to
-// drive_letters.
-void probe_drives();

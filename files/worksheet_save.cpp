@@ -6,7 +6,7 @@
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 

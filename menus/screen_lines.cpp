@@ -5,7 +5,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
-#include "files/command.h"
+#include "dos/command.h"
 #include "grid/grid.h"
 #include "menus/menus.h"
 

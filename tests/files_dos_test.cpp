@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "core/program.h"
+#include "app/program.h"
 #include "files/selector.h"
 #include "tests/files_fixture.h"
 

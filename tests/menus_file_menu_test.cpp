@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/sheet.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "menus/menus.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/scenario.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/sjis.h"
+#include "dos/dos.h"
 #include "files/dir_listing.h"
-#include "files/dos.h"
 #include "files/preview.h"
 
 namespace {

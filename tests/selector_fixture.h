@@ -16,7 +16,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 #include "files/selector.h"
 #include "files/session.h"
 #include "tests/support/scenario.h"

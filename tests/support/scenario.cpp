@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/program.h"
+#include "app/program.h"
+#include "dos/fatal.h"
 
 int TestHost::open_read(const std::string &path) {
   if (fail_open) return -fail_open;

@@ -10,7 +10,7 @@
 
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
-#include "files/host.h"
+#include "dos/host.h"
 
 // The host with an environment of its own and faults on demand.
 class TestHost : public Host {

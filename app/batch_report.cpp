@@ -1,7 +1,7 @@
 // The batch report: start-up and the worksheet load on a virtual console, a keyboard that answers
 // the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the report
 // lines on standard output, in the locale's encoding or as the Shift-JIS bytes that [T] writes.
-#include "files/batch_report.h"
+#include "app/batch_report.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,14 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "console/keys.h"
 #include "console/virtual_console.h"
 #include "core/app_state.h"
 #include "core/cp932.h"
-#include "core/program.h"
 #include "core/sheet.h"
-#include "files/dos.h"
-#include "files/host.h"
+#include "dos/dos.h"
+#include "dos/fatal.h"
+#include "dos/host.h"
 #include "files/report.h"
 #include "files/worksheet.h"
 

@@ -1,7 +1,6 @@
 // The drive probe at start-up: the drives answer in a run from A; the first letter that is
 // refused ends it.
-#include "files/dos.h"
-#include "files/selector.h"
+#include "dos/dos.h"
 
 StrVar<26> drive_letters;
 

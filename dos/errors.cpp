@@ -1,6 +1,6 @@
 // The error texts of the file services. POSIX errors are first read as the DOS error numbers they
 // stand for; each service then has its own text for 2, 3 and 4 and one for every other error.
-#include "files/errors.h"
+#include "dos/errors.h"
 
 #include <cerrno>
 #include <string>

@@ -3,9 +3,9 @@
 // Also the change of the current directory, which is built on it.
 #include "core/app_state.h"
 #include "core/sjis.h"
-#include "files/dos.h"
-#include "files/drive_table.h"
-#include "files/errors.h"
+#include "dos/dos.h"
+#include "dos/drive_table.h"
+#include "dos/errors.h"
 
 namespace {
 

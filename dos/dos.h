@@ -52,6 +52,10 @@ void change_directory(std::string_view path);
 // app.current_path := current drive, ":" and current_directory().
 void read_current_path();
 
+// The letters of the drives that the drive change offers: once at start-up, a run from A.
+extern StrVar<26> drive_letters;
+void probe_drives();
+
 // ---- find first / find next ----------------------------------------------------------------
 
 constexpr uint8_t DOS_READ_ONLY = 0x01;
@@ -166,8 +170,8 @@ std::string_view strip_trailing_backslash(std::string_view path);
 
 // ---- programs and internal faults ------------------------------------------------------------
 
-// run_command (files/command.h) runs "COMSPEC -c command", or /bin/sh when COMSPEC is not set;
-// when it cannot be started error_text says why. fatal_stop (core/program.h) ends the program on
+// run_command (dos/command.h) runs "COMSPEC -c command", or /bin/sh when COMSPEC is not set;
+// when it cannot be started error_text says why. fatal_stop (dos/fatal.h) ends the program on
 // an internal fault.
-#include "core/program.h"
-#include "files/command.h"
+#include "dos/command.h"
+#include "dos/fatal.h"

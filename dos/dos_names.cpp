@@ -3,7 +3,7 @@
 // is never taken for a separator.
 #include "core/app_state.h"
 #include "core/sjis.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "console/terminal.h"
 #include "core/cp932.h"
-#include "core/program.h"
 #include "core/sjis.h"
-#include "files/dos.h"
+#include "dos/dos.h"
+#include "dos/fatal.h"
 
 bool fatal_stop_throws = false;
 

@@ -1,5 +1,5 @@
 // The main loop, its key dispatch table and the main menu.
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Inside the file layer: what the opening, reading and writing of file blocks share.
 #pragma once
 
-#include "files/dos.h"
+#include "dos/dos.h"
 
 // A block that is not open may not be read or written (an internal fault).
 void require_open(const FileBlock &block);

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/host.h"
+#include "dos/host.h"
 
 namespace {
 int fail() { return -errno; }

@@ -1,17 +1,17 @@
 // Start-up, the main loop's frame and the exit sequence.
-#include "core/program.h"
+#include "app/program.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "app/main_loop.h"
 #include "calc/recalc.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "core/main_loop.h"
 #include "core/sheet.h"
+#include "dos/host.h"
 #include "editing/editing.h"
-#include "files/host.h"
 #include "files/selector.h"
 #include "files/session.h"
 #include "grid/navigation.h"

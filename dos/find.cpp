@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "core/sjis.h"
-#include "files/dos.h"
-#include "files/drive_table.h"
+#include "dos/dos.h"
+#include "dos/drive_table.h"
 
 uint8_t find_attribute_mask = 0;
 FindRecord find_record;

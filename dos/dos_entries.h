@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/host.h"
+#include "dos/host.h"
 
 struct DosEntry {
   std::string host_name;

@@ -5,12 +5,12 @@
 #include <cerrno>
 
 #include "core/app_state.h"
-#include "core/program.h"
 #include "core/sjis.h"
-#include "files/dos.h"
-#include "files/drive_table.h"
-#include "files/errors.h"
-#include "files/file_io.h"
+#include "dos/dos.h"
+#include "dos/drive_table.h"
+#include "dos/errors.h"
+#include "dos/fatal.h"
+#include "dos/file_io.h"
 
 FileBlock worksheet_input_block;
 FileBlock output_block;

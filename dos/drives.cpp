@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/app_state.h"
-#include "core/program.h"
 #include "core/sjis.h"
-#include "files/dos.h"
-#include "files/drive_table.h"
+#include "dos/dos.h"
+#include "dos/drive_table.h"
+#include "dos/fatal.h"
 
 std::array<Drive, 26> drives;
 int current_drive_index = 0;

@@ -1,13 +1,13 @@
 // Host directories under DOS names: the conversion of host names, the 8.3 names and their
 // aliases, numbered stably (the same directory contents always give the same aliases).
-#include "files/dos_entries.h"
+#include "dos/dos_entries.h"
 
 #include <algorithm>
 #include <set>
 
 #include "core/cp932.h"
 #include "core/sjis.h"
-#include "files/dos.h"
+#include "dos/dos.h"
 
 namespace {
 

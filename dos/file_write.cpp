@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/dos.h"
-#include "files/file_io.h"
-#include "files/host.h"
+#include "dos/dos.h"
+#include "dos/file_io.h"
+#include "dos/host.h"
 
 namespace {
 

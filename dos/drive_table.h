@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/dos_entries.h"
+#include "dos/dos_entries.h"
 
 struct DirectoryStep {
   std::string host_name;

@@ -1,11 +1,11 @@
 // Reading text through a file block: whole lines (LF ends a line; trailing CR, NUL and 1Ah of
 // every piece are dropped) and single characters (a Shift-JIS pair as one code). A read error
 // counts as the end of the file: a load keeps whatever it read.
-#include "core/program.h"
 #include "core/sjis.h"
-#include "files/dos.h"
-#include "files/file_io.h"
-#include "files/host.h"
+#include "dos/dos.h"
+#include "dos/fatal.h"
+#include "dos/file_io.h"
+#include "dos/host.h"
 
 namespace {
 

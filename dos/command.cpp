@@ -1,14 +1,14 @@
 // Starting a program through the command interpreter: COMSPEC, or /bin/sh when it is not set,
 // as "COMSPEC -c command". The terminal is handed to the child while it runs.
-#include "files/command.h"
+#include "dos/command.h"
 
 #include <cerrno>
 
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "files/dos.h"
-#include "files/errors.h"
-#include "files/host.h"
+#include "dos/dos.h"
+#include "dos/errors.h"
+#include "dos/host.h"
 
 bool run_command(std::string_view command_line) {
   error_text.clear();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_report.h"
+#include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
-#include "core/program.h"
-#include "files/batch_report.h"
-#include "files/host.h"
+#include "dos/host.h"
 
 namespace {
 
