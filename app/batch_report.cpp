@@ -111,7 +111,7 @@ int load_and_report(const BatchReportRequest &request, const std::string &name) 
 } // namespace
 
 int run_batch_report(const BatchReportRequest &request) {
-  std::string name = cp932::locale_is_utf8() ? cp932::from_utf8(request.file) : request.file;
+  std::string name = cp932::from_locale(request.file);
   fatal_stop_throws = true;
   try {
     return load_and_report(request, name);

@@ -1,3 +1,5 @@
+// Layer app/, the top: start-up, the main loop, the command line and the batch report.
+//
 // The whole program as a library call: start-up, the main loop and the exit sequence over the
 // devices it is given. main() hands it the terminal and the host; tests hand it test devices.
 #pragma once

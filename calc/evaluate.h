@@ -1,3 +1,5 @@
+// Layer calc/, above console/: numbers, formulas, evaluation, recalculation and the display text.
+//
 // Evaluation of the current cell's formula: what a referenced cell contributes, the four
 // operators, @SUM and @AVG, the rounded one-decimal quotient and the text of a result.
 #pragma once

@@ -9,6 +9,12 @@
 // One screen cell: a character code and its attribute flags, as the screen layer fills them.
 // A single-byte character is one cell; a double-byte character is two cells holding the same
 // code (lead * 256 + trail), the left with the flags plus 1, the right with the flags plus 3.
+// The screen's size: 80 positions wide; at least 8 lines, at most 153 (so that the window never
+// holds more than 150 rows).
+constexpr int SCREEN_WIDTH = 80;
+constexpr int MIN_SCREEN_LINES = 8;
+constexpr int MAX_SCREEN_LINES = 153;
+
 struct ScreenCell {
   uint16_t code = ' ';
   uint16_t flags = 0;
@@ -43,6 +49,10 @@ public:
   virtual void suspend() {}
   virtual void resume() {}
 };
+
+// Modifier bits of a key (RawKey::modifiers, AppState::shift_state).
+constexpr uint8_t SHIFT_BIT = 0x04;    // ｼﾌﾄ
+constexpr uint8_t FUNCTION_BIT = 0x10; // 機能
 
 // A key as the keyboard service reports it: key number, modifier bits and character code.
 struct RawKey {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "console/device.h"
+
 namespace {
 
 const TerminalCell BLANK;
@@ -35,7 +37,7 @@ void keep_shorter(std::string &best, std::string candidate) {
 }
 
 TerminalFrame blank_frame(int lines, int columns) {
-  return TerminalFrame(lines, TerminalLine(std::min(columns, 80), BLANK));
+  return TerminalFrame(lines, TerminalLine(std::min(columns, SCREEN_WIDTH), BLANK));
 }
 
 void shift(TerminalFrame &frame, bool up, int top, int bottom) {

@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "core/app_state.h"
 #include "core/sjis.h"
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 80;
 ConsoleDevice *device = nullptr;
 int out_line = 1;
 int out_position = 1;
@@ -19,35 +17,28 @@ int stream_line = 1;
 int stream_position = 1;
 long pause_mdelay = 532;
 
-const std::string BLANK_TEXT(80, ' ');
+const std::string BLANK_TEXT(SCREEN_WIDTH, ' ');
 
 uint16_t flags_of(Attr attr) { return attr == Attr::Highlight ? ATTR_HIGHLIGHT : ATTR_NORMAL; }
 
-// Fills the cells of a text: a double-byte character gives two cells, the left with the flags
-// plus 1 and the right with the flags plus 3; a lead byte at the very end stands alone.
-std::vector<ScreenCell> cells_of(std::string_view text, uint16_t flags) {
-  std::vector<ScreenCell> cells;
-  cells.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    unsigned code = sjis::char_code(text, i);
+// Writes the cells of a text, as many as fit before position 81: a double-byte character gives
+// two cells, the left with the flags plus 1 and the right with the flags plus 3; a lead byte at
+// the very end stands alone.
+void write_at(int line, int position, std::string_view text, uint16_t flags) {
+  ScreenCell cells[SCREEN_WIDTH];
+  int room = std::clamp(SCREEN_WIDTH - position + 1, 0, SCREEN_WIDTH), count = 0;
+  for (size_t i = 0; i < text.size() && count < room;) {
+    auto code = static_cast<uint16_t>(sjis::char_code(text, i));
     if (sjis::char_length(text, i) == 2) {
-      cells.push_back({static_cast<uint16_t>(code), static_cast<uint16_t>(flags + CELL_LEFT_HALF)});
-      cells.push_back(
-          {static_cast<uint16_t>(code), static_cast<uint16_t>(flags + CELL_RIGHT_HALF)});
+      cells[count++] = {code, static_cast<uint16_t>(flags + CELL_LEFT_HALF)};
+      if (count < room) cells[count++] = {code, static_cast<uint16_t>(flags + CELL_RIGHT_HALF)};
       i += 2;
     } else {
-      cells.push_back({static_cast<uint16_t>(code), flags});
+      cells[count++] = {code, flags};
       i += 1;
     }
   }
-  return cells;
-}
-
-void write_at(int line, int position, std::string_view text, uint16_t flags) {
-  auto cells = cells_of(text, flags);
-  int room = SCREEN_WIDTH - position + 1;
-  int count = std::min<int>(static_cast<int>(cells.size()), std::max(room, 0));
-  if (count > 0) device->write_cells(line, position, cells.data(), count);
+  if (count > 0) device->write_cells(line, position, cells, count);
 }
 
 void clear_with(int top, int left, int bottom, int right, uint16_t flags) {
@@ -163,5 +154,6 @@ void write_line_end() {
 }
 
 std::string_view blanks(int n) {
-  return std::string_view(BLANK_TEXT).substr(0, static_cast<size_t>(std::clamp(n, 0, 80)));
+  return std::string_view(BLANK_TEXT)
+      .substr(0, static_cast<size_t>(std::clamp(n, 0, SCREEN_WIDTH)));
 }

@@ -1,3 +1,6 @@
+// Layer console/, above core/: the screen and keyboard layers and their devices, the terminal among
+// them.
+//
 // The screen output layer: positioned text in the normal or highlighted attribute, clearing,
 // scrolling the grid window, the text cursor, the message line and what is built on it (pauses,
 // the busy mark, the last error), the key legend line, and the standard-output stream that the

@@ -10,8 +10,8 @@ struct NamedKey {
   RawKey raw;
 };
 
-constexpr uint8_t S = 0x04; // ｼﾌﾄ
-constexpr uint8_t A = 0x10; // 機能
+constexpr uint8_t S = SHIFT_BIT;
+constexpr uint8_t A = FUNCTION_BIT;
 
 const NamedKey NAMED_KEYS[] = {
     {"Enter", {0, 0, 13}},

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int MIN_COLUMNS = 80;
-constexpr int MIN_LINES = 8;
 constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 
 TerminalDevice *open_device = nullptr;
@@ -301,7 +299,7 @@ std::unique_ptr<Terminal> open_terminal(std::string &error) {
     error = "cannot read the size of the terminal";
     return nullptr;
   }
-  if (width < MIN_COLUMNS || height < MIN_LINES) {
+  if (width < SCREEN_WIDTH || height < MIN_SCREEN_LINES) {
     error = "the terminal has " + std::to_string(width) + " columns and " + std::to_string(height) +
             " lines; mta needs at least 80 columns and 8 lines";
     return nullptr;

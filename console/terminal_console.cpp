@@ -13,13 +13,10 @@
 
 namespace {
 
-constexpr int WIDTH = 80;
 constexpr int LEGEND_WIDTH = 60;
-constexpr int MAX_LINES = 153; // the window never holds more than 150 rows
-constexpr int MIN_LINES = 8;
 
 std::vector<ScreenCell> blank_line(uint16_t flags) {
-  return std::vector<ScreenCell>(WIDTH + 2, ScreenCell{' ', flags});
+  return std::vector<ScreenCell>(SCREEN_WIDTH + 2, ScreenCell{' ', flags});
 }
 
 uint16_t half_of(const ScreenCell &c) { return c.flags & CELL_HALF_MASK; }
@@ -28,7 +25,7 @@ uint16_t half_of(const ScreenCell &c) { return c.flags & CELL_HALF_MASK; }
 
 bool TerminalDevice::is_pair(int line, int position) const {
   const auto &row = cells_[line];
-  return position < WIDTH && half_of(row[position]) == CELL_LEFT_HALF &&
+  return position < SCREEN_WIDTH && half_of(row[position]) == CELL_LEFT_HALF &&
          half_of(row[position + 1]) == CELL_RIGHT_HALF &&
          row[position].code == row[position + 1].code;
 }
@@ -64,7 +61,7 @@ const TerminalFrame &TerminalDevice::current_frame() {
 void TerminalDevice::write_cells(int line, int position, const ScreenCell *cells, int count) {
   if (line < 1 || line >= lines_) return;
   for (int i = 0; i < count; ++i)
-    if (position + i >= 1 && position + i <= WIDTH) cells_[line][position + i] = cells[i];
+    if (position + i >= 1 && position + i <= SCREEN_WIDTH) cells_[line][position + i] = cells[i];
   changed(line);
 }
 
@@ -72,7 +69,7 @@ void TerminalDevice::clear_rect(int top, int left, int bottom, int right) {
   top = std::max(top, 1);
   bottom = std::min(bottom, lines_ - 1);
   left = std::max(left, 1);
-  right = std::min(right, WIDTH);
+  right = std::min(right, SCREEN_WIDTH);
   for (int line = top; line <= bottom; ++line) {
     for (int p = left; p <= right; ++p) cells_[line][p] = ScreenCell{' ', fill_};
     changed(line);
@@ -120,7 +117,7 @@ void TerminalDevice::set_key_legend(std::string_view text) {
 void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
   terminal_lines_ = terminal_lines;
   terminal_columns_ = terminal_columns;
-  int lines = std::clamp(terminal_lines, MIN_LINES, MAX_LINES);
+  int lines = std::clamp(terminal_lines, MIN_SCREEN_LINES, MAX_SCREEN_LINES);
   auto legend = cells_.empty() ? blank_line(ATTR_NORMAL) : cells_[lines_];
   cells_.resize(lines + 1, blank_line(ATTR_NORMAL));
   if (lines > lines_ && lines_ > 0) cells_[lines_] = blank_line(ATTR_NORMAL);
@@ -131,7 +128,7 @@ void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
 
 void TerminalDevice::fit_frame() {
   int shown = std::min(lines_, terminal_lines_);
-  frame_.assign(shown, TerminalLine(std::min(WIDTH, terminal_columns_)));
+  frame_.assign(shown, TerminalLine(std::min(SCREEN_WIDTH, terminal_columns_)));
   changed_.assign(shown, true); // the renderer learns the size from take_cleared_screen
 }
 

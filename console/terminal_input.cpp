@@ -63,7 +63,7 @@ RawKey named_key(NamedKey key, uint8_t modifiers) {
 }
 
 void character_keys(char32_t ch, bool alt, std::vector<RawKey> &out) {
-  uint8_t modifiers = alt ? FUNCTION : 0;
+  uint8_t modifiers = alt ? FUNCTION_BIT : 0;
   if (const NamedKeyEntry *e = control_key(ch)) return push(out, e->raw, modifiers);
   if (ch == CTRL_C || ch == ESC || (ch >= 1 && ch <= 26))
     return push(out, {0, 0, static_cast<uint8_t>(ch)}, modifiers);
@@ -77,8 +77,8 @@ void character_keys(char32_t ch, bool alt, std::vector<RawKey> &out) {
 uint8_t modifiers_of_parameter(int parameter) {
   int bits = parameter - 1; // 1 Shift, 2 Alt, 4 Ctrl
   uint8_t modifiers = 0;
-  if (bits & 1) modifiers |= SHIFT;
-  if (bits & 6) modifiers |= FUNCTION;
+  if (bits & 1) modifiers |= SHIFT_BIT;
+  if (bits & 6) modifiers |= FUNCTION_BIT;
   return modifiers;
 }
 

@@ -11,9 +11,6 @@
 
 namespace terminal_input {
 
-constexpr uint8_t SHIFT = 0x04;    // ｼﾌﾄ
-constexpr uint8_t FUNCTION = 0x10; // 機能
-
 // The keys that the terminal names (as opposed to the characters it types).
 enum class NamedKey {
   Enter,
@@ -32,12 +29,12 @@ enum class NamedKey {
   Right,
 };
 
-// A named key with its modifiers (SHIFT, FUNCTION).
+// A named key with its modifiers (SHIFT_BIT, FUNCTION_BIT).
 RawKey named_key(NamedKey key, uint8_t modifiers = 0);
 
 // Appends the keys of one typed character; alt when it came with Alt (Esc just before it).
 // Control characters: Enter (CR or LF), Tab, Backspace (BS or DEL), Ctrl-C as code 3, Esc,
-// Ctrl+letter as its control code; Alt+letter is its control code with FUNCTION. Text with no
+// Ctrl+letter as its control code; Alt+letter is its control code with FUNCTION_BIT. Text with no
 // CP932 form, NUL and the other control characters give nothing.
 void character_keys(char32_t ch, bool alt, std::vector<RawKey> &out);
 

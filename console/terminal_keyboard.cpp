@@ -11,9 +11,7 @@
 
 namespace {
 
-using terminal_input::FUNCTION;
 using terminal_input::NamedKey;
-using terminal_input::SHIFT;
 
 constexpr int ESC = 27;
 
@@ -30,25 +28,25 @@ const KeyBinding STANDARD_KEYS[] = {
     {KEY_F(1), NamedKey::F1, 0},
     {KEY_F(10), NamedKey::F10, 0},
     {KEY_BACKSPACE, NamedKey::Backspace, 0},
-    {KEY_BTAB, NamedKey::Tab, SHIFT},
+    {KEY_BTAB, NamedKey::Tab, SHIFT_BIT},
     {KEY_IC, NamedKey::Insert, 0},
-    {KEY_SIC, NamedKey::Insert, SHIFT},
+    {KEY_SIC, NamedKey::Insert, SHIFT_BIT},
     {KEY_DC, NamedKey::Delete, 0},
-    {KEY_SDC, NamedKey::Delete, SHIFT},
+    {KEY_SDC, NamedKey::Delete, SHIFT_BIT},
     {KEY_PPAGE, NamedKey::PageUp, 0},
-    {KEY_SPREVIOUS, NamedKey::PageUp, SHIFT},
+    {KEY_SPREVIOUS, NamedKey::PageUp, SHIFT_BIT},
     {KEY_NPAGE, NamedKey::PageDown, 0},
-    {KEY_SNEXT, NamedKey::PageDown, SHIFT},
+    {KEY_SNEXT, NamedKey::PageDown, SHIFT_BIT},
     {KEY_END, NamedKey::End, 0},
-    {KEY_SEND, NamedKey::End, SHIFT},
+    {KEY_SEND, NamedKey::End, SHIFT_BIT},
     {KEY_UP, NamedKey::Up, 0},
-    {KEY_SR, NamedKey::Up, SHIFT},
+    {KEY_SR, NamedKey::Up, SHIFT_BIT},
     {KEY_DOWN, NamedKey::Down, 0},
-    {KEY_SF, NamedKey::Down, SHIFT},
+    {KEY_SF, NamedKey::Down, SHIFT_BIT},
     {KEY_LEFT, NamedKey::Left, 0},
-    {KEY_SLEFT, NamedKey::Left, SHIFT},
+    {KEY_SLEFT, NamedKey::Left, SHIFT_BIT},
     {KEY_RIGHT, NamedKey::Right, 0},
-    {KEY_SRIGHT, NamedKey::Right, SHIFT},
+    {KEY_SRIGHT, NamedKey::Right, SHIFT_BIT},
 };
 
 // Escape sequences that terminals send whatever their terminfo entry says: xterm's, with the
@@ -121,7 +119,8 @@ bool TerminalDevice::next_character(int &ch, bool &is_key) {
 void TerminalDevice::add_key(int ch, bool is_key, bool alt) {
   if (!is_key) return terminal_input::character_keys(static_cast<char32_t>(ch), alt, waiting_keys_);
   if (const KeyBinding *b = binding_of(ch))
-    waiting_keys_.push_back(terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION : 0)));
+    waiting_keys_.push_back(
+        terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION_BIT : 0)));
 }
 
 // Esc with another key right behind it (within the escape delay) is Alt with that key.

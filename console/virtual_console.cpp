@@ -4,20 +4,20 @@
 #include "core/cp932.h"
 
 namespace {
-constexpr int WIDTH = 80;
 ScreenCell blank_cell(uint16_t flags) { return {' ', flags}; }
 } // namespace
 
 VirtualConsole::VirtualConsole(int lines)
-    : lines_(lines), known_lines_(lines), cells_(lines + 1, std::vector<ScreenCell>(WIDTH + 1)),
+    : lines_(lines), known_lines_(lines),
+      cells_(lines + 1, std::vector<ScreenCell>(SCREEN_WIDTH + 1)),
       written_per_line_(lines + 1, 0) {}
 
 bool VirtualConsole::inside(int line, int position) const {
-  return line >= 1 && line <= lines_ && position >= 1 && position <= WIDTH;
+  return line >= 1 && line <= lines_ && position >= 1 && position <= SCREEN_WIDTH;
 }
 
 bool VirtualConsole::dropped(int line, int position) const {
-  return line > lines_ && line <= known_lines_ && position >= 1 && position <= WIDTH;
+  return line > lines_ && line <= known_lines_ && position >= 1 && position <= SCREEN_WIDTH;
 }
 
 void VirtualConsole::write_cells(int line, int position, const ScreenCell *cells, int count) {
@@ -56,10 +56,10 @@ void VirtualConsole::scroll(bool up, int top, int bottom) {
   }
   if (up) {
     for (int line = top; line < bottom; ++line) cells_[line] = cells_[line + 1];
-    cells_[bottom].assign(WIDTH + 1, blank_cell(fill_));
+    cells_[bottom].assign(SCREEN_WIDTH + 1, blank_cell(fill_));
   } else {
     for (int line = bottom; line > top; --line) cells_[line] = cells_[line - 1];
-    cells_[top].assign(WIDTH + 1, blank_cell(fill_));
+    cells_[top].assign(SCREEN_WIDTH + 1, blank_cell(fill_));
   }
 }
 
@@ -71,7 +71,7 @@ void VirtualConsole::place_cursor(int line, int position) {
 
 void VirtualConsole::resize(int lines) {
   lines_ = lines;
-  cells_.resize(lines + 1, std::vector<ScreenCell>(WIDTH + 1));
+  cells_.resize(lines + 1, std::vector<ScreenCell>(SCREEN_WIDTH + 1));
   written_per_line_.assign(lines + 1, 0);
 }
 
@@ -81,7 +81,7 @@ const ScreenCell &VirtualConsole::cell(int line, int position) const {
 
 std::string VirtualConsole::bytes(int line) const {
   std::string out;
-  for (int p = 1; p <= WIDTH; ++p) {
+  for (int p = 1; p <= SCREEN_WIDTH; ++p) {
     const ScreenCell &c = cells_.at(line)[p];
     if ((c.flags & CELL_HALF_MASK) == CELL_RIGHT_HALF) continue;
     if (c.code >= 256) out += static_cast<char>(c.code >> 8);
@@ -92,7 +92,7 @@ std::string VirtualConsole::bytes(int line) const {
 
 std::string VirtualConsole::text(int line) const {
   std::string out;
-  for (int p = 1; p <= WIDTH; ++p) {
+  for (int p = 1; p <= SCREEN_WIDTH; ++p) {
     const ScreenCell &c = cells_.at(line)[p];
     uint16_t half = c.flags & CELL_HALF_MASK;
     if (half == CELL_RIGHT_HALF) continue;
@@ -107,7 +107,8 @@ std::string VirtualConsole::text(int line) const {
 
 std::string VirtualConsole::attributes(int line) const {
   std::string out;
-  for (int p = 1; p <= WIDTH; ++p) out += (cells_.at(line)[p].flags & ATTR_HIGHLIGHT) ? '#' : '.';
+  for (int p = 1; p <= SCREEN_WIDTH; ++p)
+    out += (cells_.at(line)[p].flags & ATTR_HIGHLIGHT) ? '#' : '.';
   return out;
 }
 

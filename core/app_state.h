@@ -16,10 +16,6 @@ constexpr size_t INPUT_BUFFER_CAPACITY = 80;
 
 using KeyCode = uint16_t;
 
-// Modifier bits of shift_state.
-constexpr uint8_t SHIFT_BIT = 0x04;    // ｼﾌﾄ
-constexpr uint8_t FUNCTION_BIT = 0x10; // 機能
-
 struct AppState {
   int current_col = 1;
   int current_row = 1;

@@ -5,6 +5,7 @@
 // ruled-line codes of row 86h and codes with no character.
 #include "core/cp932.h"
 
+#include "core/cp932_layout.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -26,18 +27,11 @@ size_t utf8_length(unsigned char b) {
   return 1;
 }
 
-bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-constexpr unsigned FIRST_TRAIL = 0x40;
-constexpr unsigned LAST_TRAIL = 0xFC;
-constexpr size_t LEAD_BYTES = 60; // 81h-9Fh and E0h-FCh
-constexpr size_t TRAIL_BYTES = LAST_TRAIL - FIRST_TRAIL + 1;
+using namespace cp932_layout;
 
 #include "cp932_tables.inc"
 
 static_assert(std::size(ENCODED_CHARACTERS) == std::size(ENCODED_CODES));
-
-size_t lead_index(unsigned lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
 
 char32_t double_byte_unicode(unsigned code) {
   unsigned lead = (code >> 8) & 0xFF, trail = code & 0xFF;
@@ -138,6 +132,10 @@ bool is_ascii(std::string_view text) {
 bool locale_is_utf8() {
   const char *cs = nl_langinfo(CODESET);
   return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+std::string from_locale(std::string_view text) {
+  return locale_is_utf8() ? from_utf8(text) : std::string(text);
 }
 
 std::string from_utf8(std::string_view utf8) {

@@ -37,5 +37,8 @@ std::string to_display(std::string_view sjis_text, bool utf8 = true);
 
 // Whether the current locale's character encoding is UTF-8.
 bool locale_is_utf8();
+// A text in the locale's encoding (a command-line word) as Shift-JIS: converted from UTF-8 in a
+// UTF-8 locale, taken as it is in any other.
+std::string from_locale(std::string_view text);
 
 } // namespace cp932

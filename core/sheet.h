@@ -1,3 +1,6 @@
+// Layer core/, the ground: the data model and text (StrVar, sheet, AppState, Shift-JIS, CP932);
+// it includes from no other folder.
+//
 // The worksheet: 7 columns (A-G, numbered 1-7) by 150 rows of cells, the column widths and the
 // used extent. One global instance, `sheet`; every access takes a column in 1..7 and a row in
 // 1..150. A cell is its text, exactly as typed or read, and a signed 32-bit value; its kind is
@@ -14,7 +17,6 @@ constexpr int ROW_COUNT = 150;
 constexpr size_t CELL_TEXT_CAPACITY = 40;
 constexpr int DEFAULT_COLUMN_WIDTH = 10;
 constexpr int MAX_COLUMN_WIDTH = 40;
-constexpr int SCREEN_COLUMNS = 80;
 // The widths add up to at most this, so that the grid keeps within 80 positions beside its nine
 // of row numbers, corner and separators.
 constexpr int MAX_WIDTH_SUM = 71;

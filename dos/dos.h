@@ -1,3 +1,5 @@
+// Layer dos/, above editing/: the DOS file, directory and process layer over the host.
+//
 // The DOS-like file and directory services over the host: drives with a current directory each,
 // 8.3 names (with stable aliases for host names that are not 8.3), find first / find next, the
 // three buffered text-file blocks with their open-file registry, the name test, the path

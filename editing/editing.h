@@ -1,3 +1,5 @@
+// Layer editing/, above grid/: the commands that change cell texts.
+//
 // Cell entry and the row and cell commands: insert and delete rows, delete, copy and move cells.
 #pragma once
 

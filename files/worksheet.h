@@ -1,3 +1,5 @@
+// Layer files/, above dos/: worksheets, the file selector and the text report.
+//
 // The worksheet file: save with its overwrite question, and load. Both end by putting 27 in
 // app.last_key when they completed and 0 when they were cancelled or failed.
 #pragma once

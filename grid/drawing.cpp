@@ -10,7 +10,7 @@
 #include "grid/grid.h"
 
 void put_glyph(int line, int column, char glyph, Attr attr) {
-  if (column > SCREEN_COLUMNS) return;
+  if (column > SCREEN_WIDTH) return;
   locate(line, column);
   put_attr(std::string_view(&glyph, 1), attr);
 }

@@ -1,3 +1,5 @@
+// Layer grid/, above calc/: drawing the grid and moving over it.
+//
 // Grid rendering: the column header line, the window of rows with their row numbers, the cells
 // as cell_display_text shows them, and the cell cursor; with the partial redraws that the other
 // commands use after they change the cursor, the window or the data.

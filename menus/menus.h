@@ -1,3 +1,5 @@
+// Layer menus/, above files/: the menus and settings, the help screen, the screen-lines command.
+//
 // The file, environment and quit menus below the main menu, the settings they change, the
 // calculation-mode key, the help screen and the screen-lines command.
 #pragma once

@@ -14,9 +14,7 @@
 
 namespace {
 
-using terminal_input::FUNCTION;
 using terminal_input::NamedKey;
-using terminal_input::SHIFT;
 
 RawKey script_key(const char *script) {
   auto keys = parse_key_script(script);
@@ -55,8 +53,8 @@ TEST(TerminalKeyMap, NamedKeysAreTheScriptedKeyboardsKeys) {
       {NamedKey::Tab, 0, "<Tab>"},
       {NamedKey::Insert, 0, "<Ins>"},
       {NamedKey::Delete, 0, "<Del>"},
-      {NamedKey::Delete, SHIFT, "<S-Del>"},
-      {NamedKey::Delete, FUNCTION, "<A-Del>"},
+      {NamedKey::Delete, SHIFT_BIT, "<S-Del>"},
+      {NamedKey::Delete, FUNCTION_BIT, "<A-Del>"},
       {NamedKey::PageUp, 0, "<PgUp>"},
       {NamedKey::PageDown, 0, "<PgDn>"},
       {NamedKey::F1, 0, "<F1>"},
@@ -65,10 +63,10 @@ TEST(TerminalKeyMap, NamedKeysAreTheScriptedKeyboardsKeys) {
       {NamedKey::Left, 0, "<Left>"},
       {NamedKey::Up, 0, "<Up>"},
       {NamedKey::Down, 0, "<Down>"},
-      {NamedKey::Right, SHIFT, "<S-Right>"},
-      {NamedKey::Down, SHIFT, "<S-Down>"},
-      {NamedKey::Left, FUNCTION, "<A-Left>"},
-      {NamedKey::Up, FUNCTION, "<A-Up>"},
+      {NamedKey::Right, SHIFT_BIT, "<S-Right>"},
+      {NamedKey::Down, SHIFT_BIT, "<S-Down>"},
+      {NamedKey::Left, FUNCTION_BIT, "<A-Left>"},
+      {NamedKey::Up, FUNCTION_BIT, "<A-Up>"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(describe(terminal_input::named_key(c.key, c.modifiers)),
@@ -93,7 +91,7 @@ TEST(TerminalKeyMap, ControlCharactersAndAltLetters) {
         << static_cast<int>(c.ch) << (c.alt ? " with Alt" : "");
   // Ctrl+D types control code 4 (delete row at the worksheet), as 機能+D does.
   EXPECT_EQ(describe(typed(4)), describe(RawKey{0, 0, 4}));
-  EXPECT_EQ(describe(typed(U'7', true)), describe(RawKey{0, FUNCTION, '7'}));
+  EXPECT_EQ(describe(typed(U'7', true)), describe(RawKey{0, FUNCTION_BIT, '7'}));
 }
 
 TEST(TerminalKeyMap, TextArrivesAsItsCp932BytesOneKeyEach) {
@@ -126,10 +124,10 @@ TEST(TerminalKeyMap, TextArrivesAsItsCp932BytesOneKeyEach) {
 }
 
 TEST(TerminalKeyMap, ModifierParameterOfEscapeSequences) {
-  EXPECT_EQ(terminal_input::modifiers_of_parameter(2), SHIFT);
-  EXPECT_EQ(terminal_input::modifiers_of_parameter(3), FUNCTION); // Alt
-  EXPECT_EQ(terminal_input::modifiers_of_parameter(5), FUNCTION); // Ctrl
-  EXPECT_EQ(terminal_input::modifiers_of_parameter(6), SHIFT | FUNCTION);
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(2), SHIFT_BIT);
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(3), FUNCTION_BIT); // Alt
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(5), FUNCTION_BIT); // Ctrl
+  EXPECT_EQ(terminal_input::modifiers_of_parameter(6), SHIFT_BIT | FUNCTION_BIT);
 }
 
 // Terminal columns of a UTF-8 text as the terminal counts them.

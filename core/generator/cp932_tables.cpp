@@ -8,15 +8,12 @@
 #include <iconv.h>
 #include <string>
 
+#include "core/cp932_layout.h"
 #include "core/utf8.h"
 
 namespace {
 
-// The trail bytes that a row of the decoding table holds, as core/cp932.cpp reads it.
-constexpr unsigned FIRST_TRAIL = 0x40;
-constexpr unsigned LAST_TRAIL = 0xFC;
-
-bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+using namespace cp932_layout;
 
 // One unit through iconv; the output bytes, or false when iconv refuses it.
 bool convert(iconv_t cd, const char *in, size_t in_size, std::string &out) {
