@@ -52,8 +52,10 @@ const char HELP_TEXT[] =
     "Full documentation: man mta\n";
 
 const char VERSION_TEXT[] = "mta " MTA_VERSION "\n"
-                            "Mirovant Tabulating Assistant, a worksheet calculator for the "
-                            "terminal.\n";
+                            "Copyright (C) 2026 the mta authors\n"
+                            "License MIT: <https://opensource.org/licenses/MIT>\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
 
 enum class Mode { Interactive, Print, Help, Version, BadUsage };
 

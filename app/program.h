@@ -23,4 +23,4 @@ void start_program(std::string_view command_line, ConsoleDevice &console, Keyboa
 // The process: options, the terminal device, the host; returns the exit code.
 int mta_main(int argc, char **argv);
 
-constexpr const char *BANNER = "Mirovant Tabulating Assistant v2.23";
+constexpr const char *BANNER = "Mirovant Tabulating Assistant v" MTA_SHORT_VERSION;

@@ -1,8 +1,8 @@
 // CP932 as the C library's iconv converts it (never SHIFT_JIS, which maps 5Ch to a yen sign and
-// lacks the NEC and IBM rows), from tables that the build writes with iconv: the program loads no
-// conversion module and builds nothing at start-up. With them, the program's own marks for the
-// codes that Unicode draws differently: the grid's graphic bytes, the arrows 1Ch-1Fh, the
-// ruled-line codes of row 86h and codes with no character.
+// lacks the NEC and IBM rows), from tables written once with iconv (core/cp932_tables.inc): the
+// program loads no conversion module and builds nothing at start-up. With them, the program's own
+// marks for the codes that Unicode draws differently: the grid's graphic bytes, the arrows 1Ch-1Fh,
+// the ruled-line codes of row 86h and codes with no character.
 #include "core/cp932.h"
 
 #include "core/cp932_layout.h"
@@ -29,7 +29,7 @@ size_t utf8_length(unsigned char b) {
 
 using namespace cp932_layout;
 
-#include "cp932_tables.inc"
+#include "core/cp932_tables.inc"
 
 static_assert(std::size(ENCODED_CHARACTERS) == std::size(ENCODED_CODES));
 

@@ -17,7 +17,8 @@ struct HelpLine {
 
 std::span<const HelpLine> help_lines() {
   static const HelpLine LINES[] = {
-      {" ------------------ Mirovant Tabulating Assistant v2.23 ----------------------"_sj, 2},
+      {" ------------------ Mirovant Tabulating Assistant v" MTA_SHORT_VERSION " ----------------------"_sj,
+       2},
       {" ｼﾞｬﾝﾌﾟ･････[J]   先頭ｼﾞｬﾝﾌﾟ･･[A]    ﾒﾆｭｰ･[終了][取消]   下検索･･･[F][機能+↓]"_sj, 1},
       {" ﾃﾞｰﾀ削除･･･[D]   末尾ｼﾞｬﾝﾌﾟ･･[Z]    ﾃﾞｰﾀ入力･･･[実行]   上検索･･･[B][機能+↑]"_sj, 1},
       {" ﾃﾞｰﾀ複写･･･[C]   前頁ｼﾞｬﾝﾌﾟ･･[機能＋←]or[ｼﾌﾄ＋←]      下再検索････[ｼﾌﾄ＋↓]"_sj, 1},

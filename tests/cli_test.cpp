@@ -28,12 +28,17 @@ TEST(CommandLine, HelpWinsOverWhatFollowsIt) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(CommandLine, VersionNamesTheProgramAndItsVersion) {
+// GNU form: name and version, the copyright line, the licence line.
+TEST(CommandLine, VersionNamesTheProgramItsVersionAndItsLicence) {
   Outcome run = run_mta("--version");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "mta " MTA_VERSION "\n");
-  EXPECT_EQ(std::string(MTA_VERSION), "2.23");
+  EXPECT_EQ(run.out.rfind("mta " MTA_VERSION "\n"
+                          "Copyright (C) 2026 the mta authors\n"
+                          "License MIT: <https://opensource.org/licenses/MIT>\n",
+                          0),
+            0u)
+      << run.out;
 }
 
 // Bad usage: exit code 2, nothing on standard output, the reason and the usage on standard error.

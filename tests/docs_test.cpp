@@ -1,8 +1,9 @@
 // The shipped documents: the example worksheets are well-formed worksheet files and are what
 // their generator makes; the manual page is what man/make-man makes and formats without
-// warnings.
+// warnings; every place that names the version names the one of CMakeLists.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
 
@@ -119,6 +121,35 @@ TEST(ManualPage, FormatsWithoutWarnings) {
     EXPECT_EQ(pclose(pipe), 0) << device;
     EXPECT_EQ(warnings, "") << device;
   }
+}
+
+// The version is set once, in CMakeLists.txt; the build and man/make-man carry it everywhere else.
+TEST(Version, EveryPlaceNamesTheOneOfCMakeLists) {
+  std::string cmake = read_bytes(SOURCE_DIR / "CMakeLists.txt");
+  const std::string key = "project(mta VERSION ";
+  size_t at = cmake.find(key);
+  ASSERT_NE(at, std::string::npos);
+  std::string version =
+      cmake.substr(at + key.size(), cmake.find(' ', at + key.size()) - at - key.size());
+  std::string short_version = version.substr(0, version.rfind('.'));
+  ASSERT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+
+  EXPECT_EQ(std::string(MTA_VERSION), version);
+  EXPECT_EQ(std::string(BANNER), "Mirovant Tabulating Assistant v" + short_version);
+  const struct {
+    const char *file;
+    std::string text;
+  } places[] = {
+      {"mta.1", ".TH MTA 1 \"\" \"mta " + version + "\""},
+      {"mta.1", "Mirovant Tabulating Assistant v" + short_version + "\\(rq"},
+      {"debian/changelog", "mta (" + version + ") "},
+      {"CHANGELOG.md", "## " + version + " "},
+  };
+  for (const auto &place : places)
+    EXPECT_NE(read_bytes(SOURCE_DIR / place.file).find(place.text), std::string::npos)
+        << place.file << " does not name " << place.text;
+  EXPECT_EQ(read_bytes(SOURCE_DIR / "debian/changelog").rfind("mta (" + version + ") ", 0), 0u)
+      << "the newest debian/changelog entry is not " << version;
 }
 
 } // namespace

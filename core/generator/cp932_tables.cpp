@@ -1,8 +1,8 @@
-// Build tool: writes the CP932 tables of core/cp932.cpp as C++, from the C library's iconv at
-// build time, so that the program itself loads no conversion module. The decoding table holds
+// Tool: writes the CP932 tables of core/cp932.cpp, core/cp932_tables.inc, as C++ from the C
+// library's iconv, so that the program itself loads no conversion module. The decoding table holds
 // the Unicode character of every double-byte code (0: none); the encoding tables every character
 // from U+0080 that iconv takes to CP932 and its code (a byte, or lead * 256 + trail), in
-// character order.
+// character order. The tables are committed; a test runs this tool and compares.
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
