@@ -2,6 +2,7 @@
 #include "console/virtual_console.h"
 
 #include "core/cp932.h"
+#include "core/to_index.h"
 
 namespace {
 ScreenCell blank_cell(uint16_t flags) { return {' ', flags}; }
@@ -9,8 +10,11 @@ ScreenCell blank_cell(uint16_t flags) { return {' ', flags}; }
 
 VirtualConsole::VirtualConsole(int lines)
     : lines_(lines), known_lines_(lines),
-      cells_(lines + 1, std::vector<ScreenCell>(SCREEN_WIDTH + 1)),
-      written_per_line_(lines + 1, 0) {}
+      cells_(to_index(lines + 1), std::vector<ScreenCell>(SCREEN_WIDTH + 1)),
+      written_per_line_(to_index(lines + 1), 0) {}
+
+std::vector<ScreenCell> &VirtualConsole::row(int line) { return cells_[to_index(line)]; }
+ScreenCell &VirtualConsole::at(int line, int position) { return row(line)[to_index(position)]; }
 
 bool VirtualConsole::inside(int line, int position) const {
   return line >= 1 && line <= lines_ && position >= 1 && position <= SCREEN_WIDTH;
@@ -26,9 +30,9 @@ void VirtualConsole::write_cells(int line, int position, const ScreenCell *cells
       if (!dropped(line, position + i)) ++faults_;
       continue;
     }
-    cells_[line][position + i] = cells[i];
+    at(line, position + i) = cells[i];
     ++counters_.cells_written;
-    ++written_per_line_[line];
+    ++written_per_line_[to_index(line)];
   }
 }
 
@@ -40,7 +44,7 @@ void VirtualConsole::clear_rect(int top, int left, int bottom, int right) {
         if (!dropped(line, p)) ++faults_;
         continue;
       }
-      cells_[line][p] = blank_cell(fill_);
+      at(line, p) = blank_cell(fill_);
     }
 }
 
@@ -55,11 +59,11 @@ void VirtualConsole::scroll(bool up, int top, int bottom) {
     return;
   }
   if (up) {
-    for (int line = top; line < bottom; ++line) cells_[line] = cells_[line + 1];
-    cells_[bottom].assign(SCREEN_WIDTH + 1, blank_cell(fill_));
+    for (int line = top; line < bottom; ++line) row(line) = row(line + 1);
+    row(bottom).assign(SCREEN_WIDTH + 1, blank_cell(fill_));
   } else {
-    for (int line = bottom; line > top; --line) cells_[line] = cells_[line - 1];
-    cells_[top].assign(SCREEN_WIDTH + 1, blank_cell(fill_));
+    for (int line = bottom; line > top; --line) row(line) = row(line - 1);
+    row(top).assign(SCREEN_WIDTH + 1, blank_cell(fill_));
   }
 }
 
@@ -71,18 +75,18 @@ void VirtualConsole::place_cursor(int line, int position) {
 
 void VirtualConsole::resize(int lines) {
   lines_ = lines;
-  cells_.resize(lines + 1, std::vector<ScreenCell>(SCREEN_WIDTH + 1));
-  written_per_line_.assign(lines + 1, 0);
+  cells_.resize(to_index(lines + 1), std::vector<ScreenCell>(SCREEN_WIDTH + 1));
+  written_per_line_.assign(to_index(lines + 1), 0);
 }
 
 const ScreenCell &VirtualConsole::cell(int line, int position) const {
-  return cells_.at(line).at(position);
+  return cells_.at(to_index(line)).at(to_index(position));
 }
 
 std::string VirtualConsole::bytes(int line) const {
   std::string out;
   for (int p = 1; p <= SCREEN_WIDTH; ++p) {
-    const ScreenCell &c = cells_.at(line)[p];
+    const ScreenCell &c = cell(line, p);
     if ((c.flags & CELL_HALF_MASK) == CELL_RIGHT_HALF) continue;
     if (c.code >= 256) out += static_cast<char>(c.code >> 8);
     out += static_cast<char>(c.code & 0xFF);
@@ -93,7 +97,7 @@ std::string VirtualConsole::bytes(int line) const {
 std::string VirtualConsole::text(int line) const {
   std::string out;
   for (int p = 1; p <= SCREEN_WIDTH; ++p) {
-    const ScreenCell &c = cells_.at(line)[p];
+    const ScreenCell &c = cell(line, p);
     uint16_t half = c.flags & CELL_HALF_MASK;
     if (half == CELL_RIGHT_HALF) continue;
     if (half == CELL_LEFT_HALF && c.code >= 256) {
@@ -107,8 +111,7 @@ std::string VirtualConsole::text(int line) const {
 
 std::string VirtualConsole::attributes(int line) const {
   std::string out;
-  for (int p = 1; p <= SCREEN_WIDTH; ++p)
-    out += (cells_.at(line)[p].flags & ATTR_HIGHLIGHT) ? '#' : '.';
+  for (int p = 1; p <= SCREEN_WIDTH; ++p) out += (cell(line, p).flags & ATTR_HIGHLIGHT) ? '#' : '.';
   return out;
 }
 

@@ -65,6 +65,8 @@ public:
   std::vector<int> written_cells_per_line() const { return written_per_line_; }
 
 private:
+  std::vector<ScreenCell> &row(int line);
+  ScreenCell &at(int line, int position);
   bool inside(int line, int position) const;
   // Outside the screen but within the line count the program last read.
   bool dropped(int line, int position) const;

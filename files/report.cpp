@@ -7,6 +7,7 @@
 #include "calc/display_text.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 
 namespace {
 
@@ -70,12 +71,12 @@ std::vector<std::string> build_lines(bool framed) {
 
 std::vector<std::string> report_lines(bool framed) {
   std::array<int32_t, COLUMN_COUNT> saved_widths;
-  for (int c = 1; c <= COLUMN_COUNT; ++c) saved_widths[c - 1] = column_width(c);
+  for (int c = 1; c <= COLUMN_COUNT; ++c) saved_widths[to_index(c - 1)] = column_width(c);
   int saved_col = app.current_col;
   int saved_row = app.current_row;
   widen_odd_columns();
   std::vector<std::string> lines = build_lines(framed);
-  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, saved_widths[c - 1]);
+  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, saved_widths[to_index(c - 1)]);
   app.current_col = saved_col;
   app.current_row = saved_row;
   return lines;
