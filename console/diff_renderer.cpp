@@ -5,8 +5,12 @@
 #include <algorithm>
 
 #include "console/device.h"
+#include "core/to_index.h"
 
 namespace {
+
+// The n-th element, counting from 1: column x of a line, line n of a frame.
+template <class Sequence> auto &nth(Sequence &sequence, int n) { return sequence[to_index(n - 1)]; }
 
 const TerminalCell BLANK;
 // A column whose two-column glyph was cut in half by a write beside it: the terminal shows a blank
@@ -16,9 +20,10 @@ const TerminalCell CUT{"", 1, false};
 // Before columns x..x+count-1 are written: the two-column glyphs that the write cuts in half lose
 // their other half too.
 void cut_around(TerminalLine &have, int x, int count) {
-  if (x >= 2 && have[x - 1].columns == 0) have[x - 2] = CUT;
+  if (x >= 2 && nth(have, x).columns == 0) nth(have, x - 1) = CUT;
   int after = x + count;
-  if (after <= static_cast<int>(have.size()) && have[after - 1].columns == 0) have[after - 1] = CUT;
+  if (after <= static_cast<int>(have.size()) && nth(have, after).columns == 0)
+    nth(have, after) = CUT;
 }
 
 // A control sequence with one parameter, left out where it is the default of 1.
@@ -37,7 +42,8 @@ void keep_shorter(std::string &best, std::string candidate) {
 }
 
 TerminalFrame blank_frame(int lines, int columns) {
-  return TerminalFrame(lines, TerminalLine(std::min(columns, SCREEN_WIDTH), BLANK));
+  return TerminalFrame(to_index(lines),
+                       TerminalLine(to_index(std::min(columns, SCREEN_WIDTH)), BLANK));
 }
 
 void shift(TerminalFrame &frame, bool up, int top, int bottom) {
@@ -46,8 +52,8 @@ void shift(TerminalFrame &frame, bool up, int top, int bottom) {
     std::rotate(first, first + 1, last);
   else
     std::rotate(first, last - 1, last);
-  std::fill((up ? frame[bottom - 1] : frame[top - 1]).begin(),
-            (up ? frame[bottom - 1] : frame[top - 1]).end(), BLANK);
+  std::fill((up ? nth(frame, bottom) : nth(frame, top)).begin(),
+            (up ? nth(frame, bottom) : nth(frame, top)).end(), BLANK);
 }
 
 } // namespace
@@ -145,12 +151,13 @@ std::string DiffRenderer::draw(State &s, const TerminalFrame &frame) const {
 // The changed columns of a line (only those in one attribute, 0 or 1, where only is not -1).
 void DiffRenderer::draw_line(State &s, int line, const TerminalLine &want, int only,
                              std::string &out) const {
-  TerminalLine &have = s.shown[line - 1];
+  TerminalLine &have = nth(s.shown, line);
   int width = static_cast<int>(std::min(want.size(), have.size()));
   for (int x = 1; x <= width;) {
-    const TerminalCell &w = want[x - 1];
+    const TerminalCell &w = nth(want, x);
     int columns = std::max<int>(w.columns, 1);
-    bool same = have[x - 1] == w && (columns == 1 || (x < width && have[x] == want[x]));
+    bool same =
+        nth(have, x) == w && (columns == 1 || (x < width && nth(have, x + 1) == nth(want, x + 1)));
     if (same || x - 1 + columns > width || (only != -1 && w.reverse != (only == 1))) {
       x += columns;
       continue;
@@ -168,7 +175,7 @@ void DiffRenderer::go_to(State &s, int line, int x, bool reverse, std::string &o
 }
 
 void DiffRenderer::erase_tail(State &s, int line, int x, std::string &out) const {
-  TerminalLine &have = s.shown[line - 1];
+  TerminalLine &have = nth(s.shown, line);
   go_to(s, line, x, false, out);
   out += "\033[K";
   cut_around(have, x, static_cast<int>(have.size()) - x + 1);
@@ -178,15 +185,15 @@ void DiffRenderer::erase_tail(State &s, int line, int x, std::string &out) const
 // Writes the glyph wanted at x, or a repeat of it; returns the columns written.
 int DiffRenderer::write_glyphs(State &s, int line, int x, const TerminalLine &want,
                                std::string &out) const {
-  TerminalLine &have = s.shown[line - 1];
-  const TerminalCell &w = want[x - 1];
+  TerminalLine &have = nth(s.shown, line);
+  const TerminalCell &w = nth(want, x);
   int run = repeat_length(have, want, x);
   int columns = run > 1 ? run : std::max<int>(w.columns, 1);
   go_to(s, line, x, w.reverse, out);
   out += w.text;
   if (run > 1) out += csi(run - 1, 'b');
   cut_around(have, x, columns);
-  for (int i = 0; i < columns; ++i) have[x - 1 + i] = run > 1 ? w : want[x - 1 + i];
+  for (int i = 0; i < columns; ++i) nth(have, x + i) = run > 1 ? w : nth(want, x + i);
   advance(s, columns);
   return columns;
 }
@@ -194,15 +201,15 @@ int DiffRenderer::write_glyphs(State &s, int line, int x, const TerminalLine &wa
 // How many columns from x one repeat should write (the run of the same one-column glyph up to
 // its last changed column), or 1 when writing them one by one is no dearer.
 int DiffRenderer::repeat_length(const TerminalLine &have, const TerminalLine &want, int x) const {
-  const TerminalCell &w = want[x - 1];
+  const TerminalCell &w = nth(want, x);
   if (!codes_.repeat || w.columns != 1) return 1;
   int width = static_cast<int>(std::min(want.size(), have.size()));
   int last_changed = x;
-  for (int i = x; i <= width && want[i - 1] == w; ++i)
-    if (!(have[i - 1] == w)) last_changed = i;
+  for (int i = x; i <= width && nth(want, i) == w; ++i)
+    if (!(nth(have, i) == w)) last_changed = i;
   int run = last_changed - x + 1;
   size_t repeat_cost = csi(run - 1, 'b').size();
-  return run > 1 && repeat_cost < (run - 1) * w.text.size() ? run : 1;
+  return run > 1 && repeat_cost < to_index(run - 1) * w.text.size() ? run : 1;
 }
 
 // Whether the line from x on is wanted blank and erasing it beats writing its changed columns.
@@ -211,8 +218,8 @@ bool DiffRenderer::clears_tail(const TerminalLine &have, const TerminalLine &wan
   int width = static_cast<int>(std::min(want.size(), have.size()));
   int changed = 0;
   for (int i = x; i <= width; ++i) {
-    if (!(want[i - 1] == BLANK)) return false;
-    if (!(have[i - 1] == BLANK)) ++changed;
+    if (!(nth(want, i) == BLANK)) return false;
+    if (!(nth(have, i) == BLANK)) ++changed;
   }
   return changed >= 2;
 }
@@ -274,10 +281,10 @@ std::string DiffRenderer::horizontal(const State &s, int line, int from, int to)
 // the attribute of the moment and cost fewer than limit bytes.
 bool DiffRenderer::overwrite(const State &s, int line, int from, int to, std::string &out,
                              size_t limit) const {
-  const TerminalLine &have = s.shown[line - 1];
+  const TerminalLine &have = nth(s.shown, line);
   if (to - 1 > static_cast<int>(have.size())) return false;
   for (int x = from; x < to;) {
-    const TerminalCell &c = have[x - 1];
+    const TerminalCell &c = nth(have, x);
     if (c.columns == 0 || c.text.empty() || static_cast<int>(c.reverse) != s.reverse) return false;
     out += c.text;
     if (out.size() >= limit) return false;

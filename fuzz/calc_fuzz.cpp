@@ -14,6 +14,7 @@
 #include "calc/recalc.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::array<int32_t, COLUMN_COUNT * ROW_COUNT> all_values() {
   std::array<int32_t, COLUMN_COUNT * ROW_COUNT> values{};
   for (int col = 1; col <= COLUMN_COUNT; ++col)
     for (int row = 1; row <= ROW_COUNT; ++row)
-      values[(col - 1) * ROW_COUNT + row - 1] = cell_value(col, row);
+      values[to_index((col - 1) * ROW_COUNT + row - 1)] = cell_value(col, row);
   return values;
 }
 

@@ -4,6 +4,7 @@
 #include "calc/recalc.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -63,7 +64,8 @@ TEST(CellEntry, AnEntryRedrawsTheCellsButNotTheHeaderOrTheRowNumbers) {
   t.run("<Enter>x<Enter><Enter><Enter>");
   std::vector<int> after = t.console.written_cells_per_line();
   EXPECT_EQ(after[1], before[1]);
-  for (int line = 2; line <= 23; ++line) EXPECT_GT(after[line], before[line]) << line;
+  for (int line = 2; line <= 23; ++line)
+    EXPECT_GT(after[to_index(line)], before[to_index(line)]) << line;
   EXPECT_EQ(t.line(1), s.line(1));
 }
 

@@ -5,6 +5,7 @@
 #include "calc/recalc.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "editing/editing.h"
 #include "tests/support/scenario.h"
 
@@ -40,8 +41,8 @@ TEST(Confirmation, LayoutAndChooserPosition) {
     Scenario s;
     s.run(c.script);
     EXPECT_EQ(status_line(s), c.line) << c.script;
-    EXPECT_EQ(s.attrs(24), std::string(6, '#') + std::string(c.choices_from - 7, '.') +
-                               std::string(81 - c.choices_from, '#'))
+    EXPECT_EQ(s.attrs(24), std::string(6, '#') + std::string(to_index(c.choices_from - 7), '.') +
+                               std::string(to_index(81 - c.choices_from), '#'))
         << c.script;
     EXPECT_EQ(s.console.cursor_position(), c.n_position) << c.script;
     Scenario left;

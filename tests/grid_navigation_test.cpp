@@ -1,5 +1,6 @@
 // Cursor moves, scrolling at the window edges, paging, the jumps and their prompt; and what each
 // move sends to the console.
+#include "core/to_index.h"
 #include "tests/support/grid_fixture.h"
 #include "tests/support/scenario.h"
 
@@ -151,7 +152,7 @@ protected:
     auto written = console.written_cells_per_line();
     for (int line = 1; line <= 25; ++line) {
       bool expected = std::find(lines.begin(), lines.end(), line) != lines.end();
-      EXPECT_EQ(written[line] > 0, expected) << "line " << line;
+      EXPECT_EQ(written[to_index(line)] > 0, expected) << "line " << line;
     }
   }
 };

@@ -1,5 +1,6 @@
 // Grid rendering: the header line, the row lines, the cell cursor, the header selection and the
 // window fitted to a new line count, line by line with attributes and bytes.
+#include "core/to_index.h"
 #include "tests/support/grid_fixture.h"
 #include "tests/support/scenario.h"
 
@@ -113,13 +114,13 @@ TEST_F(GridRender, SelectAndDeselectColumnHeader) {
     app.current_col = c.col;
     select_column_header();
     std::string attrs = console.attributes(1), bytes = console.bytes(1);
-    EXPECT_EQ(attrs.substr(c.left, 10), repeat('.', 10)) << c.col;
+    EXPECT_EQ(attrs.substr(to_index(c.left), 10), repeat('.', 10)) << c.col;
     if (c.col > 1) {
-      EXPECT_EQ(bytes[c.left - 1], c.bytes_at_edges[0]) << c.col;
-      EXPECT_EQ(attrs[c.left - 1], '.') << c.col;
+      EXPECT_EQ(bytes[to_index(c.left - 1)], c.bytes_at_edges[0]) << c.col;
+      EXPECT_EQ(attrs[to_index(c.left - 1)], '.') << c.col;
     }
-    EXPECT_EQ(bytes[c.right - 1], c.bytes_at_edges[1]) << c.col;
-    EXPECT_EQ(attrs[c.right - 1], c.col == 7 ? '.' : '#') << c.col;
+    EXPECT_EQ(bytes[to_index(c.right - 1)], c.bytes_at_edges[1]) << c.col;
+    EXPECT_EQ(attrs[to_index(c.right - 1)], c.col == 7 ? '.' : '#') << c.col;
     deselect_column_header();
     EXPECT_EQ(console.text(1), bar_text) << c.col;
     EXPECT_EQ(console.attributes(1), bar_attrs) << c.col;

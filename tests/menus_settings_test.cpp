@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "grid/grid.h"
 #include "menus/menus.h"
 #include "tests/support/scenario.h"
@@ -159,13 +160,13 @@ TEST(ColumnWidths, EachStepRedrawsTheWindowWithTheHeaderStillSelected) {
   s.run("<Enter>abc<Enter><Esc>ER<Right><Enter><Right>");
   const int separator = separator_column(2);
   EXPECT_EQ(separator, 3 + 11 + 12);
-  EXPECT_EQ(s.bytes(2)[separator - 1], GLYPH_SEPARATOR);
+  EXPECT_EQ(s.bytes(2)[to_index(separator - 1)], GLYPH_SEPARATOR);
   EXPECT_EQ(s.line(2).substr(3, 3), "abc");
   // The selected header cell stands out of the highlighted header line in the normal attribute.
-  EXPECT_EQ(s.attrs(1).substr(separator_column(1), 11), std::string(11, '.'));
+  EXPECT_EQ(s.attrs(1).substr(to_index(separator_column(1)), 11), std::string(11, '.'));
   Scenario t;
   t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
-  EXPECT_EQ(t.attrs(1).substr(separator_column(1), 11), std::string(11, '#'));
+  EXPECT_EQ(t.attrs(1).substr(to_index(separator_column(1)), 11), std::string(11, '#'));
 }
 
 TEST(CalcModeMenu, CalculationOffRedrawsTheCellsEvenWhenAlreadyOff) {
@@ -176,7 +177,7 @@ TEST(CalcModeMenu, CalculationOffRedrawsTheCellsEvenWhenAlreadyOff) {
   s.keys.type("CN");
   environment_menu();
   for (int line = 2; line <= 23; ++line)
-    EXPECT_GT(s.console.written_cells_per_line()[line], 0) << line;
+    EXPECT_GT(s.console.written_cells_per_line()[to_index(line)], 0) << line;
   EXPECT_EQ(rtrim(s.line(24)), "  設定完了");
 }
 

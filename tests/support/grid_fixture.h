@@ -5,6 +5,7 @@
 
 #include "calc/recalc.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "editing/editing.h"
 #include "grid/grid.h"
 #include "grid/navigation.h"
@@ -20,7 +21,7 @@ protected:
   }
   // The grid drawn with these widths and the cursor shown on A1.
   void draw(const std::array<int, 7> &widths = {10, 10, 10, 10, 10, 10, 10}) {
-    for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, widths[c - 1]);
+    for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, widths[to_index(c - 1)]);
     draw_sheet();
     app.current_col = 1;
     app.cursor_left_edge = 3;
