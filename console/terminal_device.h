@@ -98,6 +98,6 @@ private:
   int cursor_position_ = 1;
   std::vector<RawKey> waiting_keys_;
   size_t next_waiting_ = 0;
-  // A second Esc read ahead after Esc: the next key, not an Alt with the first.
-  bool escape_read_ahead_ = false;
+  // The character read ahead behind an Esc: the next key, not an Alt with the Esc.
+  std::optional<int> read_ahead_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 #include "tests/support/tmux.h"
 
@@ -167,6 +168,38 @@ TEST(EndToEnd, JapaneseTypedInUtf8ArrivesAsShiftJisAndShowsAgain) {
   EXPECT_TRUE(cursor_hidden(mta));
   EXPECT_TRUE(mta.wait_for("  A1＞表－ｶﾅa", 24)) << mta.dump();
   EXPECT_TRUE(mta.wait_for("  1表－ｶﾅa   ▌", 2)) << mta.dump(); // in the cell, as wide as typed
+}
+
+// tmux glues an Esc to a key typed within its escape-time (500 ms unless set) and passes both on
+// at once, as Alt+key. Keys sent by send-keys skip that, so a second tmux runs inside the pane
+// as a client of a server of its own, reading what the outer pane types as a user's terminal.
+TEST(EndToEnd, EscThenAKeyUnderTmuxWithItsDefaultEscapeTimeIsTwoKeys) {
+  REQUIRE_TMUX();
+  TmuxOptions options;
+  options.program = "/bin/sh";
+  options.arguments = "-c 'unset TMUX; exec tmux -S inner.socket -f /dev/null new-session \"" +
+                      std::string(MTA_BINARY) + " NEW.TXT\" \\; set-option status off'";
+  TmuxSession outer(options);
+  struct InnerServer {
+    std::string socket;
+    ~InnerServer() { std::system(("tmux -S '" + socket + "' kill-server 2>/dev/null").c_str()); }
+  } inner{(outer.directory() / "inner.socket").string()};
+  ASSERT_TRUE(outer.wait_for("  A1＞", 24)) << outer.dump();
+  auto type = [&](std::initializer_list<std::string> keys) {
+    for (const auto &key : keys) {
+      outer.send_keys({key});
+      std::this_thread::sleep_for(std::chrono::milliseconds(40)); // 0.1 s after each key
+    }
+  };
+  type({"Escape", "f", "s"});
+  EXPECT_TRUE(outer.wait_for("  保存ﾌｧｲﾙ?＞NEW.TXT", 24)) << outer.dump();
+  type({"Enter"});
+  EXPECT_TRUE(outer.wait_until([&] {
+    return std::filesystem::exists(outer.directory() / "NEW.TXT");
+  })) << outer.dump();
+  type({"Escape", "q", "q"});
+  auto code = outer.wait_for_exit();
+  EXPECT_TRUE(code) << outer.dump();
 }
 
 } // namespace
