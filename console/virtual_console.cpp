@@ -70,8 +70,13 @@ void VirtualConsole::place_cursor(int line, int position) {
 }
 
 void VirtualConsole::resize(int lines) {
-  lines_ = lines;
+  auto message = cells_[lines_ - 1];
+  cells_[lines_ - 1].assign(WIDTH + 1, blank_cell(0));
   cells_.resize(lines + 1, std::vector<ScreenCell>(WIDTH + 1));
+  cells_[lines - 1] = message;
+  cells_[lines].assign(WIDTH + 1, blank_cell(0)); // the key legend's line
+  if (cursor_line_ == lines_ - 1) cursor_line_ = lines - 1;
+  lines_ = lines;
   written_per_line_.assign(lines + 1, 0);
 }
 

@@ -1,6 +1,8 @@
 // The file selector: the [R] command, its screen (title, list, key help) and its keys.
 #include "files/selector.h"
 
+#include <algorithm>
+
 #include "calc/number.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -81,6 +83,19 @@ void refresh() {
   if (listing.count == 0) show_empty_list();
   draw_list();
   show_key_help();
+}
+
+// After a resize: the list as it stood, fitted to the new line count, the highlighted entry on
+// its row where that row is still there, else on the last one.
+void refit_list() {
+  app.screen_lines = read_line_count();
+  fit_window();
+  draw_title();
+  draw_count();
+  clear_window_area();
+  if (listing.count == 0) return show_empty_list();
+  highlight_row = std::min(highlight_row, last_list_row());
+  draw_entries(highlighted - (highlight_row - first_list_row()));
 }
 
 void move_down() {
@@ -193,6 +208,8 @@ void run_file_selector() {
   find_attribute_mask = SELECTOR_FIND_MASK;
   leaving = false;
   refresh();
+  ResizeHandler behind = set_resize_handler(refit_list);
   while (!leaving) act_on_key(read_key_upper());
+  set_resize_handler(behind);
   back_to_grid();
 }
