@@ -77,6 +77,8 @@ public:
 
   // The pid of the running program (a child of the pane's shell), or 0.
   int program_pid() const;
+  // A child of the process (the first found), not counting the pane's closing sleep; or 0.
+  static int child_of(int pid);
   // What the program wrote on standard error (after it ended).
   std::string standard_error() const;
   // stty -g of the terminal before the program started and after it ended.
