@@ -65,7 +65,13 @@ void on_termination(int sig) {
   raise(sig); // delivered when the handler returns: the program ends by the signal
 }
 
-void set_action(int sig, void (*handler)(int), struct sigaction *saved);
+void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = handler;
+  sigaction(sig, &action, saved);
+}
 
 // The terminal given back, then the process stopped as SIGTSTP stops it by default; it goes on
 // here when continued (or at once where job control discards the stop).
@@ -97,14 +103,6 @@ void (*handler_of(int sig))(int) {
   case SIGCONT: return on_continue;
   default: return on_termination;
   }
-}
-
-void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  action.sa_handler = handler;
-  sigaction(sig, &action, saved);
 }
 
 bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
