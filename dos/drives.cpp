@@ -7,7 +7,6 @@
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 #include "dos/fatal.h"
-#include "dos/host_paths.h"
 
 std::array<Drive, 26> drives;
 int current_drive_index = 0;

@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "dos/dos.h"
+#include "dos/drive_table.h"
 
 namespace {
 

@@ -1,20 +1,11 @@
 // Host paths as the DOS side names them, for the command line, where shell completion gives
-// host paths: the drive whose root holds a host directory, the DOS name of each step below it
-// (its alias where the host name is not an 8.3 name, as the file layer shows it), and what a
-// command-line FILE names when read both ways.
+// host paths: the drive whose root holds the file, the DOS name of each step below it (its alias
+// where the host name is not an 8.3 name, as the file layer shows it), and what a command-line
+// FILE names when read both ways.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "dos/drive_table.h"
-
-// The drive whose root holds the host directory (the deepest root), with the path below that
-// root; -1 when no drive holds it.
-int drive_holding(const std::string &host_dir, std::string &relative);
-// The steps from the drive's root down a relative host path, each under its DOS name; false when
-// a step is not a directory there.
-bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps);
 
 enum class ArgumentKind {
   ExistingFile, // an existing regular file; dos_path names it

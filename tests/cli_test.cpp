@@ -101,6 +101,16 @@ TEST_F(HostPaths, ExistingHostFilesAreLoaded) {
   }
 }
 
+// With the current directory on no drive, the program starts in the root of A:, where the DOS
+// reading finds URIAGE.TXT; the file of that name in the current directory is not taken.
+TEST_F(HostPaths, DosReadingWinsWhereBothReadingsFindAFile) {
+  std::ofstream(dir / "URIAGE.TXT", std::ios::binary) << "outside\r\n";
+  Outcome outcome =
+      run("--print URIAGE.TXT", "MTA_DRIVES=\"A=" + dir.string() + "/Documents Long\" ");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "a                   1\nb                   2\n");
+}
+
 // Refused before the terminal is taken (standard input is not one here), with exit code 2.
 TEST_F(HostPaths, FilesThatCannotBeOpenedOrMadeAreRefused) {
   struct Case {
