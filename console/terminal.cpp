@@ -363,8 +363,13 @@ void TerminalDevice::send_whole_screen() {
   flush();
 }
 
-// ncurses still thinks that it has the terminal: it lets it go before it takes it again.
 void TerminalDevice::repaint() {
+  if (open_ && !suspended_) send_whole_screen();
+}
+
+// The stop gave the terminal back behind ncurses' back: ncurses lets it go too, so that it takes
+// it again (alternate screen, keypad) as after another program.
+void TerminalDevice::take_back_after_stop() {
   if (!open_ || suspended_) return;
   hand_over();
   send_whole_screen();

@@ -77,6 +77,8 @@ private:
   void take_cleared_screen();
   // Everything sent again to a terminal that ncurses has just taken.
   void send_whole_screen();
+  // The terminal taken again after the program was stopped and continued.
+  void take_back_after_stop();
   // Attributes and cursor given back, then the terminal to ncurses' endwin.
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.

@@ -167,7 +167,7 @@ RawKey TerminalDevice::read_key() {
     if (next_waiting_ < waiting_keys_.size()) return waiting_keys_[next_waiting_++];
     waiting_keys_.clear();
     next_waiting_ = 0;
-    if (take_continue_signal()) repaint();
+    if (take_continue_signal()) take_back_after_stop();
     if (take_resize_signal() && take_new_size()) return {key_number::RESIZE, 0, 0};
     if (!take_input()) wait_for_input_or_signal();
   }

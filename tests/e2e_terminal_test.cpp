@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -343,6 +344,21 @@ TEST(EndToEnd, ResizeWhileAQuestionIsOpenRedrawsItAtTheNewSize) {
       }
     }
   }
+}
+
+// Another program writes over the screen; Ctrl-L sends the whole screen again.
+TEST(EndToEnd, CtrlLRedrawsWhatAnotherProgramWroteOver) {
+  REQUIRE_TMUX();
+  TmuxSession mta;
+  wait_for_worksheet(mta);
+  std::ofstream(mta.pane_tty()) << "\033[5;1HSCRIBBLED OVER\033[24;1Hgone" << std::flush;
+  ASSERT_TRUE(mta.wait_for("SCRIBBLED OVER", 5)) << mta.dump();
+  mta.send_keys({"C-l"});
+  EXPECT_TRUE(mta.wait_for("  4          │", 5)) << mta.dump();
+  EXPECT_TRUE(mta.wait_for("  A1＞", 24)) << mta.dump();
+  EXPECT_EQ(mta.line(5).find("SCRIBBLED"), std::string::npos) << mta.dump();
+  mta.send_keys({"Down"}); // and the key after it is read as ever
+  EXPECT_TRUE(mta.wait_for("  A2＞", 24)) << mta.dump();
 }
 
 // tmux glues an Esc to a key typed within its escape-time (500 ms unless set) and passes both on

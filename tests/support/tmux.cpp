@@ -163,9 +163,8 @@ void TmuxSession::resize(int width, int height) {
   tmux("resize-window -t " + shell_word(name_) + " -x " + std::to_string(width) + " -y " +
        std::to_string(height));
   std::string size = std::to_string(height) + " " + std::to_string(width);
-  std::string pane_tty = query("#{pane_tty}");
   wait_until([&] {
-    return without_trailing_blanks(run_and_read("stty -F " + shell_word(pane_tty) + " size")) ==
+    return without_trailing_blanks(run_and_read("stty -F " + shell_word(pane_tty()) + " size")) ==
            size;
   });
 }
@@ -174,6 +173,8 @@ int TmuxSession::cursor_column() const { return std::atoi(query("#{cursor_x}").c
 int TmuxSession::cursor_line() const { return std::atoi(query("#{cursor_y}").c_str()) + 1; }
 bool TmuxSession::cursor_visible() const { return query("#{cursor_flag}") == "1"; }
 bool TmuxSession::alternate_screen() const { return query("#{alternate_on}") == "1"; }
+
+std::string TmuxSession::pane_tty() const { return query("#{pane_tty}"); }
 
 int TmuxSession::program_pid() const { return child_of(std::atoi(query("#{pane_pid}").c_str())); }
 
