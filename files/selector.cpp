@@ -23,6 +23,8 @@ int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
 int highlight_row = 2;
 
 bool leaving = false;
+// What a resize redraws once the selector is gone: the grid that a load draws.
+ResizeHandler behind_selector = nullptr;
 
 int first_list_row() { return 2; }
 int last_list_row() { return last_window_line(); }
@@ -154,6 +156,7 @@ void enter_directory(std::string_view name) {
 }
 
 void load_file(std::string_view name) {
+  set_resize_handler(behind_selector);
   app.input_buffer.set(name);
   load_worksheet();
   leaving = true;
@@ -208,8 +211,8 @@ void run_file_selector() {
   find_attribute_mask = SELECTOR_FIND_MASK;
   leaving = false;
   refresh();
-  ResizeHandler behind = set_resize_handler(refit_list);
+  behind_selector = set_resize_handler(refit_list);
   while (!leaving) act_on_key(read_key_upper());
-  set_resize_handler(behind);
+  set_resize_handler(behind_selector);
   back_to_grid();
 }

@@ -133,6 +133,7 @@ TEST(ScreenLines, ResizeAnywhereRedrawsTheScreenInItsCurrentState) {
       {"row deletion question", "<Down><Down>D", ""},
       {"overwrite question", "<Esc>FS<Enter>", "<Right>"},
       {"selector", "<Esc>FR<Down>", ""},
+      {"clean-up question after a load from the selector", "<Esc>FR", "<Enter>"},
       {"selector's pattern prompt", "<Esc>FRF", "*.T"},
       {"line editor", "<Enter>12", "3<Left>"},
       {"column width", "<Esc>ER<Right><Enter>", "<Right>"},
@@ -144,6 +145,7 @@ TEST(ScreenLines, ResizeAnywhereRedrawsTheScreenInItsCurrentState) {
       for (Scenario *s : {&resized, &fresh}) {
         s->write_file("KEEP.TXT", "a,b\r\n");
         s->write_file("ZZ.TXT", "z\r\n");
+        s->write_file("BAD.TXT", "+A1+B1+C1\r\n");
       }
       resized.run(c.before + "<Resize:" + std::to_string(to) + ">" + c.after, "KEEP.TXT");
       fresh.run(c.before + c.after, "KEEP.TXT");
