@@ -111,10 +111,9 @@ int load_and_report(const BatchReportRequest &request, const std::string &name) 
 } // namespace
 
 int run_batch_report(const BatchReportRequest &request) {
-  std::string name = cp932::from_locale(request.file);
   fatal_stop_throws = true;
   try {
-    return load_and_report(request, name);
+    return load_and_report(request, request.dos_name);
   } catch (const FatalStop &stop) {
     report_error(request.file, stop.what());
     return 1;

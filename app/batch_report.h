@@ -5,7 +5,8 @@
 #include <string>
 
 struct BatchReportRequest {
-  std::string file; // as given on the command line, in the locale's encoding
+  std::string file;     // as given on the command line, in the locale's encoding
+  std::string dos_name; // the file as the program names it (Shift-JIS)
   bool framed = false;
   bool sjis = false; // the report's own Shift-JIS bytes with CR LF
 };

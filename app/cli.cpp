@@ -9,7 +9,9 @@
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
+#include "dos/dos.h"
 #include "dos/host.h"
+#include "dos/host_paths.h"
 
 namespace {
 
@@ -22,9 +24,10 @@ const char HELP_TEXT[] =
     "of Shift-JIS texts, formulas in 32-bit integers (+B2*C2, @SUM(D2..D6), @AVG(B2..B6)),\n"
     "worksheets saved as Shift-JIS comma-separated files, ruled text reports.\n"
     "\n"
-    "With FILE, that worksheet is loaded at start-up; a FILE that does not exist is\n"
-    "remembered as the name for the next save. FILE is a DOS-style path on the drives\n"
-    "that MTA_DRIVES maps (\\ or / between directories, 8.3 names, any case).\n"
+    "With FILE, that worksheet is loaded at start-up and saved back to it; a FILE that\n"
+    "does not exist is remembered as the name for the next save, and needs an 8.3 name.\n"
+    "FILE is a DOS-style path on the drives that MTA_DRIVES maps (\\ or / between\n"
+    "directories, 8.3 names or their aliases, any case), or any host path on them.\n"
     "\n"
     "  --print     load FILE, calculate it and write its text report to standard\n"
     "              output in the locale's encoding, without using the terminal\n"
@@ -47,7 +50,8 @@ const char HELP_TEXT[] =
     "Exit status:\n"
     "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
     "  1  an internal fault, or --print could not read FILE or write its report\n"
-    "  2  bad usage, or a terminal smaller than 80 columns by 8 lines\n"
+    "  2  bad usage, a FILE that cannot be opened or made, or a terminal that mta cannot\n"
+    "     drive (smaller than 80 columns by 8 lines, TERM unset or without cursor motion)\n"
     "\n"
     "Full documentation: man mta\n";
 
@@ -96,6 +100,8 @@ void fail(Options &options, const std::string &error) {
 void check_combination(Options &options) {
   if (options.mode == Mode::Print && options.files.size() != 1)
     fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
+  else if (options.mode == Mode::Interactive && options.files.size() > 1)
+    fail(options, "one FILE at most");
   else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
     fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
 }
@@ -134,30 +140,60 @@ int print_help() {
   return 0;
 }
 
-int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis});
+// A FILE as the program reads it: the word arrives in the locale's encoding, texts inside are
+// Shift-JIS.
+FileArgument file_argument(Host &host, const std::string &file) {
+  dos_init(host);
+  return resolve_file_argument(file, cp932::from_locale(file));
 }
 
-// The command tail the program sees: the operands joined by blanks (its first word names the
-// worksheet).
-// The words arrive in the locale's encoding; inside, texts are Shift-JIS.
-std::string command_tail(const std::vector<std::string> &words) {
-  std::string tail;
-  for (const auto &word : words) {
-    if (!tail.empty()) tail += ' ';
-    tail += cp932::from_locale(word);
+// Why a FILE cannot be opened or made; empty when it can.
+std::string refusal(const std::string &file, const FileArgument &argument) {
+  std::string name = file.substr(file.rfind('/') + 1);
+  switch (argument.kind) {
+  case ArgumentKind::ExistingFile:
+  case ArgumentKind::NewFile: return "";
+  case ArgumentKind::Directory: return file + ": is a directory";
+  case ArgumentKind::NotAName:
+    return file + ": not an 8.3 name; a new worksheet needs a name such as " +
+           suggested_dos_name(name);
+  case ArgumentKind::NoDirectory: return file + ": no such directory";
+  case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
   }
-  return tail;
+  return "";
 }
 
-int run_interactive(const std::string &command_line) {
+// An existing host file is loaded by its DOS path; anything else as the program reads it, so
+// that its error text says why not.
+int run_print(const Options &options) {
+  const std::string &file = options.files.front();
+  Host host;
+  FileArgument argument = file_argument(host, file);
+  std::string name =
+      argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : cp932::from_locale(file);
+  return run_batch_report({file, name, options.framed, options.sjis});
+}
+
+// The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
+// opened or made is refused here, before the terminal is taken.
+int run_interactive(const Options &options) {
+  Host host;
+  std::string command_line;
+  if (!options.files.empty()) {
+    FileArgument argument = file_argument(host, options.files.front());
+    std::string refused = refusal(options.files.front(), argument);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "mta: %s\n", refused.c_str());
+      return 2;
+    }
+    command_line = argument.dos_path;
+  }
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {
     std::fprintf(stderr, "mta: %s\n", error.c_str());
     return 2;
   }
-  Host host;
   int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
   terminal->close();
   std::printf("%s\n", BANNER);
@@ -179,5 +215,5 @@ int mta_main(int argc, char **argv) {
   case Mode::Print: return run_print(options);
   case Mode::Interactive: break;
   }
-  return run_interactive(command_tail(options.files));
+  return run_interactive(options);
 }

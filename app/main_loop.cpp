@@ -80,11 +80,12 @@ void refit_at_worksheet() {
   show_prompt_line();
 }
 
+// Behind a menu or a question the grid is drawn again; the message line moves with the console.
 KeyCode read_worksheet_key() {
   if (take_pending_resize()) refit_at_worksheet();
-  set_resize_handler(refit_at_worksheet);
+  ResizeHandler behind = set_resize_handler(refit_at_worksheet);
   KeyCode code = read_command_key();
-  set_resize_handler(nullptr);
+  set_resize_handler(behind);
   return code;
 }
 
@@ -118,6 +119,7 @@ void main_loop() {
   home_cell_cursor();
   show_cell_cursor();
   app.quit_requested = false;
+  set_resize_handler(redraw_grid_at_new_size);
   set_key_legend(" [H]ﾍﾙﾌﾟ"_sj);
   while (!app.quit_requested) {
     app.input_buffer.set(cell_reference(app.current_col, app.current_row));

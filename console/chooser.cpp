@@ -1,16 +1,18 @@
 // choose_item: the menu chooser. The menu text is already on the message line; the position of
-// the text cursor alone shows the selected item.
+// the text cursor alone shows the selected item. A resize moves the message line, and the
+// cursor with it.
 #include "console/keys.h"
 #include "console/screen.h"
 
 void choose_item(int first, int last, int start, int line, const int positions[4],
                  const KeyCode keys[4]) {
   int selection = start;
+  int above_message_line = message_line() - line; // the line moves with the message line
   show_cursor();
   for (;;) {
     if (selection < first) selection = last;
     if (selection > last) selection = first;
-    place_cursor(line, positions[selection - 1]);
+    place_cursor(message_line() - above_message_line, positions[selection - 1]);
     KeyCode code = read_key_upper();
     if (code == key::LEFT) --selection;
     if (code == key::RIGHT) ++selection;

@@ -48,6 +48,12 @@ public:
   // The terminal is handed to another program and taken back afterwards.
   virtual void suspend() {}
   virtual void resume() {}
+  // The whole screen sent again, as the program last wrote it (what the terminal shows was
+  // spoiled by something else).
+  virtual void repaint() {}
+  // The user stops the program (job control): the terminal is given back while it is stopped,
+  // and the whole screen sent again when it continues.
+  virtual void stop() {}
 };
 
 // Modifier bits of a key (RawKey::modifiers, AppState::shift_state).

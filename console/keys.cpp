@@ -9,6 +9,23 @@ namespace {
 KeyboardDevice *keyboard = nullptr;
 ResizeHandler resize_handler = nullptr;
 bool resize_pending = false;
+bool control_codes_typed = false;
+
+constexpr uint8_t CTRL_L = 12;
+constexpr uint8_t CTRL_Z = 26;
+
+// Ctrl-L sends the whole screen again and Ctrl-Z stops the program, wherever their codes are not
+// typed as text; returns whether the key was one of them.
+bool take_screen_key(const RawKey &raw) {
+  if (control_codes_typed || raw.number != key_number::NONE || raw.modifiers) return false;
+  if (raw.code == CTRL_L)
+    screen_device().repaint();
+  else if (raw.code == CTRL_Z)
+    screen_device().stop();
+  else
+    return false;
+  return true;
+}
 
 struct Translation {
   int number;
@@ -30,6 +47,7 @@ RawKey next_raw_key() {
   for (;;) {
     screen_device().flush();
     RawKey raw = keyboard->read_key();
+    if (take_screen_key(raw)) continue;
     if (raw.number != key_number::RESIZE) return raw;
     if (resize_handler)
       resize_handler();
@@ -51,9 +69,16 @@ void keyboard_init(KeyboardDevice &device) {
   keyboard = &device;
   resize_handler = nullptr;
   resize_pending = false;
+  control_codes_typed = false;
 }
 
-void set_resize_handler(ResizeHandler handler) { resize_handler = handler; }
+ResizeHandler set_resize_handler(ResizeHandler handler) {
+  ResizeHandler previous = resize_handler;
+  resize_handler = handler;
+  return previous;
+}
+
+void type_control_codes(bool typed) { control_codes_typed = typed; }
 
 bool take_pending_resize() {
   bool pending = resize_pending;

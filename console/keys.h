@@ -29,9 +29,13 @@ constexpr KeyCode PAGE_DOWN = 55;
 
 void keyboard_init(KeyboardDevice &device);
 
-// Called when the terminal's size changes while a key is awaited; null: remember it for later.
+// Called when the terminal's size changes while a key is awaited, to draw the whole screen in
+// its current state at the new size; null: remember it for later. Returns the handler before.
 using ResizeHandler = void (*)();
-void set_resize_handler(ResizeHandler handler);
+ResizeHandler set_resize_handler(ResizeHandler handler);
+// While on, Ctrl-L and Ctrl-Z (codes 12 and 26) are read as keys, as the line editor types every
+// code; otherwise Ctrl-L sends the whole screen again and Ctrl-Z stops the program.
+void type_control_codes(bool typed);
 // Whether a size change arrived while no handler was set; clears the mark.
 bool take_pending_resize();
 

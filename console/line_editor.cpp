@@ -69,10 +69,12 @@ bool edit_line(std::string_view initial, int position) {
   before_cursor.set(initial);
   after_cursor.clear();
   show_cursor();
+  type_control_codes(true);
   do {
     trim_to_limit();
     show_line(position);
   } while (edit_key(read_key()));
+  type_control_codes(false);
   if (app.oak_control) reset_oak_mode();
   app.input_buffer.set(before_cursor.str() + after_cursor.str());
   hide_cursor();

@@ -18,6 +18,8 @@ const NamedKey NAMED_KEYS[] = {
     {"Esc", {0, 0, 27}},
     {"F10", {key_number::F10, 0, 3}},
     {"C-c", {0, 0, 3}},
+    {"C-l", {0, 0, 12}},
+    {"C-z", {0, 0, 26}},
     {"BS", {key_number::BACKSPACE, 0, 8}},
     {"Tab", {key_number::TAB, 0, 9}},
     {"Ins", {key_number::INSERT, 0, 0}},

@@ -1,7 +1,10 @@
 // Opening and closing the terminal, and the signals around it: the terminal modes are saved
-// before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, and while another
-// program runs. SIGINT never ends the program; SIGWINCH only marks a resize, and is let through
-// only while the program waits for a key, so it never interrupts anything half-way.
+// before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, while another
+// program runs and while the program is stopped (SIGTSTP); when it continues (after SIGTSTP or
+// SIGSTOP alike) its modes are set again and the screen sent again. SIGINT never ends the
+// program; SIGWINCH only marks a resize, and is let through only while the program waits for a
+// key, so it never interrupts anything half-way. A terminal that hangs up without a SIGHUP (the
+// program in a session of its own, or SIGHUP blocked) ends the program as SIGHUP does.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,15 +23,17 @@
 
 namespace {
 
-constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
 TerminalDevice *open_device = nullptr;
 SCREEN *curses_screen = nullptr;
 struct termios saved_modes;
+struct termios program_modes; // as ncurses set them, for a continue after SIGSTOP
 struct sigaction saved_actions[std::size(SIGNALS)];
 sigset_t saved_mask;
 volatile sig_atomic_t resize_signalled = 0;
 volatile sig_atomic_t terminal_taken = 0; // ncurses has the terminal (not closed, not suspended)
+volatile sig_atomic_t continued = 0;      // stopped and continued since the screen was last sent
 
 // What a signal handler sends to give the terminal back: attributes off, cursor shown, keypad
 // off, the normal screen again. Prepared at start, as nothing may be allocated in a handler.
@@ -38,14 +43,64 @@ size_t restore_length = 0;
 void on_resize(int) { resize_signalled = 1; }
 void on_interrupt(int) {}
 
+// From a signal handler: only calls that are safe there.
+void give_back_from_handler() {
+  if (!terminal_taken) return;
+  ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
+  (void)ignored;
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
+}
+
+void take_back_from_handler() {
+  if (!terminal_taken) return;
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &program_modes);
+  continued = 1;
+}
+
 void on_termination(int sig) {
-  if (terminal_taken) {
-    ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
-    (void)ignored;
-    tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
-  }
+  give_back_from_handler();
   signal(sig, SIG_DFL);
   raise(sig); // delivered when the handler returns: the program ends by the signal
+}
+
+void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = handler;
+  sigaction(sig, &action, saved);
+}
+
+// The terminal given back, then the process stopped as SIGTSTP stops it by default; it goes on
+// here when continued (or at once where job control discards the stop).
+void on_suspend(int sig) {
+  int saved_errno = errno;
+  give_back_from_handler();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr); // stops here
+  set_action(sig, on_suspend, nullptr);
+  take_back_from_handler();
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  int saved_errno = errno;
+  take_back_from_handler();
+  errno = saved_errno;
+}
+
+void (*handler_of(int sig))(int) {
+  switch (sig) {
+  case SIGWINCH: return on_resize;
+  case SIGINT: return on_interrupt;
+  case SIGTSTP: return on_suspend;
+  case SIGCONT: return on_continue;
+  default: return on_termination;
+  }
 }
 
 bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
@@ -102,15 +157,8 @@ void block_resize_signal(bool block) {
 // Caught rather than ignored, so that a program started from here gets them at their defaults.
 void install_signal_handlers() {
   sigprocmask(SIG_SETMASK, nullptr, &saved_mask);
-  for (size_t i = 0; i < std::size(SIGNALS); ++i) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = SIGNALS[i] == SIGWINCH ? on_resize
-                        : SIGNALS[i] == SIGINT ? on_interrupt
-                                               : on_termination;
-    sigaction(SIGNALS[i], &action, &saved_actions[i]);
-  }
+  for (size_t i = 0; i < std::size(SIGNALS); ++i)
+    set_action(SIGNALS[i], handler_of(SIGNALS[i]), &saved_actions[i]);
   block_resize_signal(true);
 }
 
@@ -177,12 +225,31 @@ bool take_resize_signal() {
   return signalled;
 }
 
+bool take_continue_signal() {
+  bool signalled = continued;
+  continued = 0;
+  return signalled;
+}
+
+// As SIGHUP ends the program, whether or not it is blocked.
+[[noreturn]] void end_by_hang_up() {
+  restore_terminal();
+  signal(SIGHUP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGHUP);
+  raise(SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  _exit(128 + SIGHUP);
+}
+
 void wait_for_input_or_signal() {
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
   sigset_t mask;
   sigprocmask(SIG_SETMASK, nullptr, &mask);
   sigdelset(&mask, SIGWINCH);
-  ppoll(&input, 1, nullptr, &mask);
+  if (ppoll(&input, 1, nullptr, &mask) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    end_by_hang_up();
 }
 
 std::optional<TerminalCodes> own_drawing_codes() {
@@ -237,6 +304,7 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   if (!renderer_) resize_term(lines, columns);
   set_line_count(lines, columns);
   take_cleared_screen();
+  tcgetattr(STDOUT_FILENO, &program_modes);
   open_ = true;
   open_device = this;
   terminal_taken = 1;
@@ -282,11 +350,31 @@ void TerminalDevice::resume() {
   block_resize_signal(true);
   suspended_ = false;
   terminal_taken = 1;
+  send_whole_screen();
+}
+
+void TerminalDevice::send_whole_screen() {
   if (renderer_)
     take_cleared_screen();
   else
     clearok(curscr, TRUE);
   flush();
+}
+
+void TerminalDevice::repaint() {
+  if (open_ && !suspended_) send_whole_screen();
+}
+
+// The stop gave the terminal back behind ncurses' back: ncurses lets it go too, so that it takes
+// it again (alternate screen, keypad) as after another program.
+void TerminalDevice::take_back_after_stop() {
+  if (!open_ || suspended_) return;
+  hand_over();
+  send_whole_screen();
+}
+
+void TerminalDevice::stop() {
+  if (open_ && !suspended_) raise(SIGTSTP);
 }
 
 std::unique_ptr<Terminal> open_terminal(std::string &error) {
@@ -299,6 +387,7 @@ std::unique_ptr<Terminal> open_terminal(std::string &error) {
     error = "cannot read the size of the terminal";
     return nullptr;
   }
+  if (!check_terminal_type(error)) return nullptr;
   if (width < SCREEN_WIDTH || height < MIN_SCREEN_LINES) {
     error = "the terminal has " + std::to_string(width) + " columns and " + std::to_string(height) +
             " lines; mta needs at least 80 columns and 8 lines";

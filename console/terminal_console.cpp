@@ -118,10 +118,17 @@ void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
   terminal_lines_ = terminal_lines;
   terminal_columns_ = terminal_columns;
   int lines = std::clamp(terminal_lines, MIN_SCREEN_LINES, MAX_SCREEN_LINES);
-  auto legend = cells_.empty() ? blank_line(ATTR_NORMAL) : cells_[lines_];
-  cells_.resize(lines + 1, blank_line(ATTR_NORMAL));
-  if (lines > lines_ && lines_ > 0) cells_[lines_] = blank_line(ATTR_NORMAL);
-  cells_[lines] = legend;
+  if (lines_ == 0) {
+    cells_.assign(lines + 1, blank_line(ATTR_NORMAL));
+  } else {
+    // The message line and the key legend stay at the bottom, the text cursor with them.
+    auto message = cells_[lines_ - 1], legend = cells_[lines_];
+    cells_[lines_ - 1] = cells_[lines_] = blank_line(ATTR_NORMAL);
+    cells_.resize(lines + 1, blank_line(ATTR_NORMAL));
+    cells_[lines - 1] = message;
+    cells_[lines] = legend;
+    if (cursor_line_ == lines_ - 1) cursor_line_ = lines - 1;
+  }
   lines_ = lines;
   fit_frame();
 }

@@ -15,8 +15,13 @@
 bool terminal_size(int &height, int &width);
 // Whether a SIGWINCH came since the last call.
 bool take_resize_signal();
-// Waits until input can be read or a signal arrives (SIGWINCH gets through only here).
+// Whether the program was stopped and continued since the last call.
+bool take_continue_signal();
+// Waits until input can be read or a signal arrives (SIGWINCH gets through only here); a
+// terminal that hung up ends the program as SIGHUP does.
 void wait_for_input_or_signal();
+// Whether TERM names a terminal that mta can drive (it must place the cursor); the reason if not.
+bool check_terminal_type(std::string &error);
 // The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
 // ECMA-48 cursor addressing or reverse video (ncurses then draws).
 std::optional<TerminalCodes> own_drawing_codes();
@@ -46,6 +51,8 @@ public:
   void flush() override;
   void suspend() override;
   void resume() override;
+  void repaint() override;
+  void stop() override;
 
   // KeyboardDevice
   RawKey read_key() override;
@@ -68,6 +75,10 @@ private:
   // The terminal's size taken as it is now, the screen then drawn afresh.
   void fit_frame();
   void take_cleared_screen();
+  // Everything sent again to a terminal that ncurses has just taken.
+  void send_whole_screen();
+  // The terminal taken again after the program was stopped and continued.
+  void take_back_after_stop();
   // Attributes and cursor given back, then the terminal to ncurses' endwin.
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
@@ -98,6 +109,6 @@ private:
   int cursor_position_ = 1;
   std::vector<RawKey> waiting_keys_;
   size_t next_waiting_ = 0;
-  // A second Esc read ahead after Esc: the next key, not an Alt with the first.
-  bool escape_read_ahead_ = false;
+  // The character read ahead behind an Esc: the next key, not an Alt with the Esc.
+  std::optional<int> read_ahead_;
 };

@@ -1,6 +1,8 @@
 // The terminal as the keyboard: ncurses' keys and the escape sequences of modified keys mapped to
-// the key map of console/terminal_input.h, typed text to its CP932 bytes, Alt as Esc just before
-// a key, and the resize signal delivered as a key.
+// the key map of console/terminal_input.h, typed text to its CP932 bytes, and the resize signal
+// delivered as a key. Esc and a character right behind it are two keys: tmux and GNU screen pass
+// a quickly typed Esc on glued to the next key. Alt is taken only where the terminal says so
+// unambiguously: Esc before a named key, xterm's modifier parameter, modifyOtherKeys and CSI u.
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <string>
@@ -19,6 +21,7 @@ struct KeyBinding {
   int code; // ncurses' key code
   NamedKey key;
   uint8_t modifiers;
+  char32_t character = 0; // a character typed with Alt instead of a named key
 };
 
 std::vector<KeyBinding> bindings;
@@ -72,14 +75,25 @@ const Sequence SEQUENCES[] = {
 // Codes for the sequences that ncurses does not know yet, well above its own.
 int next_free_code = 0x4000;
 
-void bind_sequence(const std::string &sequence, NamedKey key, uint8_t modifiers) {
+void bind_sequence(const std::string &sequence, NamedKey key, uint8_t modifiers,
+                   char32_t character = 0) {
   int code = key_defined(sequence.c_str());
   if (code < 0) return; // a prefix of another key: leave it
   if (code == 0) {
     code = next_free_code++;
     define_key(sequence.c_str(), code);
   }
-  bindings.push_back({code, key, modifiers});
+  bindings.push_back({code, key, modifiers, character});
+}
+
+// Alt+letter as xterm's modifyOtherKeys ("\033[27;3;100~") and as CSI u ("\033[100;3u") report it.
+void bind_alt_letters() {
+  for (char32_t letter = 'A'; letter <= 'z'; ++letter) {
+    if (letter > 'Z' && letter < 'a') continue;
+    std::string number = std::to_string(static_cast<int>(letter));
+    bind_sequence("\033[27;3;" + number + "~", NamedKey::Enter, 0, letter);
+    bind_sequence("\033[" + number + ";3u", NamedKey::Enter, 0, letter);
+  }
 }
 
 const KeyBinding *binding_of(int code) {
@@ -99,12 +113,13 @@ void TerminalDevice::define_modified_keys() {
       bind_sequence(s.prefix + std::to_string(parameter) + s.suffix, s.key,
                     terminal_input::modifiers_of_parameter(parameter));
   }
+  bind_alt_letters();
 }
 
 bool TerminalDevice::next_character(int &ch, bool &is_key) {
-  if (escape_read_ahead_) {
-    escape_read_ahead_ = false;
-    ch = ESC;
+  if (read_ahead_) {
+    ch = *read_ahead_;
+    read_ahead_.reset();
     is_key = false;
     return true;
   }
@@ -118,12 +133,15 @@ bool TerminalDevice::next_character(int &ch, bool &is_key) {
 
 void TerminalDevice::add_key(int ch, bool is_key, bool alt) {
   if (!is_key) return terminal_input::character_keys(static_cast<char32_t>(ch), alt, waiting_keys_);
-  if (const KeyBinding *b = binding_of(ch))
-    waiting_keys_.push_back(
-        terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION_BIT : 0)));
+  const KeyBinding *b = binding_of(ch);
+  if (!b) return;
+  if (b->character) return terminal_input::character_keys(b->character, true, waiting_keys_);
+  waiting_keys_.push_back(
+      terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION_BIT : 0)));
 }
 
-// Esc with another key right behind it (within the escape delay) is Alt with that key.
+// Esc with a named key right behind it (within the escape delay) is Alt with that key; a
+// character behind it is read ahead and comes as a key of its own after the Esc.
 bool TerminalDevice::take_input() {
   int ch = 0;
   bool is_key = false;
@@ -134,8 +152,8 @@ bool TerminalDevice::take_input() {
   }
   int next = 0;
   bool next_is_key = false;
-  if (!next_character(next, next_is_key) || (!next_is_key && next == ESC)) {
-    escape_read_ahead_ = !next_is_key && next == ESC;
+  if (!next_character(next, next_is_key) || !next_is_key) {
+    if (!next_is_key && next) read_ahead_ = next;
     add_key(ESC, false, false);
     return true;
   }
@@ -148,14 +166,15 @@ RawKey TerminalDevice::read_key() {
     if (next_waiting_ < waiting_keys_.size()) return waiting_keys_[next_waiting_++];
     waiting_keys_.clear();
     next_waiting_ = 0;
+    if (take_continue_signal()) take_back_after_stop();
     if (take_resize_signal() && take_new_size()) return {key_number::RESIZE, 0, 0};
     if (!take_input()) wait_for_input_or_signal();
   }
 }
 
+// The key read ahead behind an Esc stays: it was typed after the Esc, only delivered with it.
 void TerminalDevice::discard() {
   waiting_keys_.clear();
   next_waiting_ = 0;
-  escape_read_ahead_ = false;
   flushinp();
 }

@@ -74,8 +74,13 @@ void VirtualConsole::place_cursor(int line, int position) {
 }
 
 void VirtualConsole::resize(int lines) {
-  lines_ = lines;
+  auto message = row(lines_ - 1);
+  row(lines_ - 1).assign(SCREEN_WIDTH + 1, blank_cell(0));
   cells_.resize(to_index(lines + 1), std::vector<ScreenCell>(SCREEN_WIDTH + 1));
+  row(lines - 1) = message;
+  row(lines).assign(SCREEN_WIDTH + 1, blank_cell(0)); // the key legend's line
+  if (cursor_line_ == lines_ - 1) cursor_line_ = lines - 1;
+  lines_ = lines;
   written_per_line_.assign(to_index(lines + 1), 0);
 }
 

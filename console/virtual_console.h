@@ -29,8 +29,11 @@ public:
   int lines() const { return lines_; }
   void set_key_legend(std::string_view text) override { key_legend_ = std::string(text); }
   void suspend() override { ++suspensions_; }
+  void repaint() override { ++repaints_; }
+  void stop() override { ++stops_; }
 
-  // A new line count, as after a resize of the terminal; the cells are kept where they fit.
+  // A new line count, as after a resize of the terminal; the cells are kept where they fit, and
+  // the message line (L-1) moves to the new L-1 with the text cursor on it.
   void resize(int lines);
 
   const ScreenCell &cell(int line, int position) const;
@@ -49,6 +52,8 @@ public:
   int cursor_position() const { return cursor_position_; }
   int faults() const { return faults_; }
   int suspensions() const { return suspensions_; }
+  int repaints() const { return repaints_; }
+  int stops() const { return stops_; }
 
   // Everything written since the last reset: cells written, scrolls, clears.
   struct Counters {
@@ -80,6 +85,8 @@ private:
   std::string key_legend_;
   int faults_ = 0;
   int suspensions_ = 0;
+  int repaints_ = 0;
+  int stops_ = 0;
   Counters counters_;
   std::vector<int> written_per_line_;
 };

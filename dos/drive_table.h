@@ -29,6 +29,12 @@ int drive_index(char letter);
 std::string host_path(const Drive &drive, const DirectorySteps &steps);
 bool drive_ready(const Drive &drive);
 
+// The drive whose root holds the host directory (the deepest root), with the path below that
+// root; -1 when no drive holds it. The steps from a drive's root down a relative host path, each
+// under its DOS name; false when a step is not a directory there (dos/host_paths.cpp).
+int drive_holding(const std::string &host_dir, std::string &relative);
+bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps);
+
 // The directory a DOS path names, by DOS error number: 0 found, 3 path not found, 15 no such
 // drive, 21 drive not ready.
 struct Location {

@@ -39,45 +39,13 @@ void map_drives(const char *setting, const std::string &cwd) {
   if (!drives[0].mapped) drives[0] = {true, "/", {}};
 }
 
-// The relative host path of dir below root, or false when root does not hold it.
-bool relative_below(const std::string &root, const std::string &dir, std::string &relative) {
-  if (root == "/") return relative = dir.substr(1), true;
-  if (dir == root) return relative.clear(), true;
-  if (dir.compare(0, root.size(), root) != 0 || dir[root.size()] != '/') return false;
-  relative = dir.substr(root.size() + 1);
-  return true;
-}
-
-// The steps from the root to a host directory, each under its DOS name.
-bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
-  steps.clear();
-  while (!relative.empty()) {
-    std::string name(relative.substr(0, relative.find('/')));
-    relative.remove_prefix(std::min(relative.size(), name.size() + 1));
-    if (name.empty()) continue;
-    std::vector<DosEntry> entries;
-    if (!list_dos_names(*bound_host, host_path(drive, steps), entries)) return false;
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DosEntry &e) { return e.host_name == name; });
-    if (it == entries.end() || !it->info.is_directory) return false;
-    steps.push_back({it->host_name, it->dos_name});
-  }
-  return true;
-}
-
 // The drive whose root holds the host's current directory (the deepest root), in it.
 void start_in(const std::string &cwd) {
-  size_t best = std::string::npos;
   std::string relative;
-  for (size_t i = 0; i < drives.size(); ++i) {
-    std::string r;
-    if (!drives[i].mapped || !relative_below(drives[i].root, cwd, r)) continue;
-    if (best == std::string::npos || drives[i].root.size() > drives[best].root.size())
-      best = i, relative = r;
-  }
-  current_drive_index = best == std::string::npos ? 0 : static_cast<int>(best);
+  int best = drive_holding(cwd, relative);
+  current_drive_index = best < 0 ? 0 : best;
   Drive &drive = drives[current_drive_index];
-  if (best != std::string::npos && !steps_to(drive, relative, drive.current)) drive.current.clear();
+  if (best >= 0 && !steps_to(drive, relative, drive.current)) drive.current.clear();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The file selector: the [R] command, its screen (title, list, key help) and its keys.
 #include "files/selector.h"
 
+#include <algorithm>
+
 #include "calc/number.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -21,6 +23,8 @@ int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
 int highlight_row = 2;
 
 bool leaving = false;
+// What a resize redraws once the selector is gone: the grid that a load draws.
+ResizeHandler behind_selector = nullptr;
 
 int first_list_row() { return 2; }
 int last_list_row() { return last_window_line(); }
@@ -83,6 +87,19 @@ void refresh() {
   show_key_help();
 }
 
+// After a resize: the list as it stood, fitted to the new line count, the highlighted entry on
+// its row where that row is still there, else on the last one.
+void refit_list() {
+  app.screen_lines = read_line_count();
+  fit_window();
+  draw_title();
+  draw_count();
+  clear_window_area();
+  if (listing.count == 0) return show_empty_list();
+  highlight_row = std::min(highlight_row, last_list_row());
+  draw_entries(highlighted - (highlight_row - first_list_row()));
+}
+
 void move_down() {
   if (highlighted == 0 || highlighted == listing.count) return;
   ++highlighted;
@@ -139,6 +156,7 @@ void enter_directory(std::string_view name) {
 }
 
 void load_file(std::string_view name) {
+  set_resize_handler(behind_selector);
   app.input_buffer.set(name);
   load_worksheet();
   leaving = true;
@@ -193,6 +211,8 @@ void run_file_selector() {
   find_attribute_mask = SELECTOR_FIND_MASK;
   leaving = false;
   refresh();
+  behind_selector = set_resize_handler(refit_list);
   while (!leaving) act_on_key(read_key_upper());
+  set_resize_handler(behind_selector);
   back_to_grid();
 }

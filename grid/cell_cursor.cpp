@@ -9,9 +9,12 @@
 #include "grid/drawing.h"
 #include "grid/grid.h"
 
+bool cell_cursor_shown = false;
+
 namespace {
 
 void draw_cursor_cell(bool shown) {
+  cell_cursor_shown = shown;
   Attr cell_attr = shown ? Attr::Highlight : Attr::Normal;
   std::string text = cell_display_text();
   int line = app.cursor_line;

@@ -6,9 +6,12 @@
 #include "grid/drawing.h"
 #include "grid/grid.h"
 
+bool column_header_selected = false;
+
 namespace {
 
 void draw_header_cell(bool selected) {
+  column_header_selected = selected;
   int c = app.current_col;
   Attr bar = selected ? Attr::Normal : Attr::Highlight;
   if (c > 1)

@@ -10,3 +10,6 @@ void put_glyph(int line, int column, char glyph, Attr attr);
 void put_row_number(int line, Attr attr);
 // The cell of the current row in column col, drawn normal at its place, and its separator.
 void draw_cell(int line, int col);
+// What the screen shows of the cell cursor and the header selection, for a redraw at a new size.
+extern bool cell_cursor_shown;
+extern bool column_header_selected;

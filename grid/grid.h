@@ -27,5 +27,8 @@ void deselect_column_header();
 // Brings cursor_line and the window back within the screen and the table after the line count
 // changed: top row >= 1, last row <= 150, cursor_line in 2..L-2; the current cell stays.
 void fit_window();
+// The grid drawn again for the line count that the console reports now, as it stood: the cell
+// cursor and the header selection shown where they were (a resize behind a menu or a prompt).
+void redraw_grid_at_new_size();
 // The column's letter centred in its width.
 std::string column_header_text(int col);

@@ -5,6 +5,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "grid/grid.h"
 #include "menus/menus.h"
 
@@ -38,12 +39,20 @@ void write_help_text() {
   }
 }
 
+void redraw_help() {
+  app.screen_lines = read_line_count();
+  fit_window();
+  clear_screen();
+  write_help_text();
+}
+
 } // namespace
 
 void show_help() {
-  clear_screen();
-  write_help_text();
+  redraw_help();
+  ResizeHandler behind = set_resize_handler(redraw_help);
   wait_any_key();
+  set_resize_handler(behind);
   redraw_window();
   show_cell_cursor();
   clear_last_key();

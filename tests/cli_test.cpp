@@ -2,6 +2,8 @@
 // exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_mta.h"
@@ -54,6 +56,7 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--print A.TXT B.TXT", "--print takes one FILE"},
       {"--framed A.TXT", "--framed needs --print"},
       {"--sjis A.TXT", "--sjis needs --print"},
+      {"A.TXT B.TXT", "one FILE at most"},
   };
   for (const Case &c : cases) {
     Outcome run = run_mta(c.arguments);
@@ -62,6 +65,77 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
     EXPECT_EQ(run.err.rfind(std::string("mta: ") + c.reason + "\n", 0), 0u) << run.err;
     EXPECT_TRUE(contains(run.err, "Usage: mta [FILE]")) << c.arguments;
     EXPECT_TRUE(contains(run.err, "Try 'mta --help'")) << c.arguments;
+  }
+}
+
+// A directory with host names of every kind, the current directory of the runs.
+class HostPaths : public ::testing::Test {
+protected:
+  HostPaths() {
+    char pattern[] = "/tmp/mta-cli-XXXXXX";
+    dir = mkdtemp(pattern);
+    std::filesystem::create_directory(dir / "Documents Long");
+    for (const char *name : {"Documents Long/URIAGE.TXT", "budget-2024.txt", "my sheet.txt",
+                             "bad\xffx.txt", "表計算の下書き.txt"})
+      std::ofstream(dir / name, std::ios::binary) << "a,1\r\nb,+B1*2\r\n";
+  }
+  ~HostPaths() override { std::filesystem::remove_all(dir); }
+  Outcome run(const std::string &arguments, const std::string &environment = "") {
+    return run_mta(arguments, "cd '" + dir.string() + "' && " + environment + "LC_ALL=C.UTF-8 ");
+  }
+  std::filesystem::path dir;
+};
+
+// What shell completion gives: names that are not 8.3 names, blanks, bytes that are not UTF-8,
+// directories longer than 8.3, absolute paths and "..". The DOS forms keep working.
+TEST_F(HostPaths, ExistingHostFilesAreLoaded) {
+  const std::string report = "a                   1\nb                   2\n";
+  const std::string arguments[] = {"'Documents Long/URIAGE.TXT'",
+                                   "'" + dir.string() + "/Documents Long/URIAGE.TXT'",
+                                   "budget-2024.txt",
+                                   "'my sheet.txt'",
+                                   "\"$(printf 'bad\\377x.txt')\"",
+                                   "表計算の下書き.txt",
+                                   "'../" + dir.filename().string() + "/budget-2024.txt'",
+                                   "BUDGET~1.TXT",
+                                   "DOCUME~1/URIAGE.TXT"};
+  for (const std::string &argument : arguments) {
+    Outcome outcome = run("--print " + argument);
+    EXPECT_EQ(outcome.exit_code, 0) << argument << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, report) << argument;
+  }
+}
+
+// With the current directory on no drive, the program starts in the root of A:, where the DOS
+// reading finds URIAGE.TXT; the file of that name in the current directory is not taken.
+TEST_F(HostPaths, DosReadingWinsWhereBothReadingsFindAFile) {
+  std::ofstream(dir / "URIAGE.TXT", std::ios::binary) << "outside\r\n";
+  Outcome outcome =
+      run("--print URIAGE.TXT", "MTA_DRIVES=\"A=" + dir.string() + "/Documents Long\" ");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "a                   1\nb                   2\n");
+}
+
+// Refused before the terminal is taken (standard input is not one here), with exit code 2.
+TEST_F(HostPaths, FilesThatCannotBeOpenedOrMadeAreRefused) {
+  struct Case {
+    std::string arguments, environment, error;
+  };
+  const Case cases[] = {
+      {"new-budget-2024.txt", "",
+       "new-budget-2024.txt: not an 8.3 name; a new worksheet needs a name such as NEWBUD24.TXT"},
+      {"'my new sheet.txt'", "",
+       "my new sheet.txt: not an 8.3 name; a new worksheet needs a name such as MYNEWSET.TXT"},
+      {"😀.txt", "", "😀.txt: not an 8.3 name; a new worksheet needs a name such as SHEET.TXT"},
+      {"nodir/NEW.TXT", "", "nodir/NEW.TXT: no such directory"},
+      {"'Documents Long'", "", "Documents Long: is a directory"},
+      {"/etc/NEW.TXT", "MTA_DRIVES=\"A=" + dir.string() + "\" ",
+       "/etc/NEW.TXT: not on a drive (A: " + dir.string() + ")"},
+  };
+  for (const Case &c : cases) {
+    Outcome outcome = run(c.arguments, c.environment);
+    EXPECT_EQ(outcome.exit_code, 2) << c.arguments;
+    EXPECT_EQ(outcome.err, "mta: " + c.error + "\n") << c.arguments;
   }
 }
 

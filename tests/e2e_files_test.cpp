@@ -169,3 +169,26 @@ TEST(EndToEndFiles, SelectorListsTheDriveLoadsAWorksheetAndTheFramedReportIsWrit
   ASSERT_TRUE(mta.wait_for("  ﾌｧｲﾙ   [R]呼出し", 24)) << mta.dump();
   EXPECT_EQ(mta.cursor_column(), 31);
 }
+
+// A host path as shell completion writes it, below a directory whose name is no 8.3 name: the
+// file is loaded from there and saved back to it, not as a new file in the current directory.
+TEST(EndToEndFiles, HostPathOnTheCommandLineIsLoadedAndSavedBackToTheSameFile) {
+  REQUIRE_TMUX();
+  TemporaryDirectory elsewhere;
+  fs::create_directory(elsewhere.path / "Documents Long");
+  fs::path file = elsewhere.path / "Documents Long" / "uriage-2024.txt";
+  write_file(file, KEEP);
+  TmuxOptions options;
+  options.arguments = "'" + file.string() + "'";
+  TmuxSession mta(options);
+  ASSERT_TRUE(mta.wait_for("  A1＞品名", 24)) << mta.dump();
+  type_slowly(mta, {"Enter", "BSpace", "BSpace", "x", "Enter", "Escape", "q", "w"});
+  ASSERT_TRUE(mta.wait_for("上書いいですか?", 24)) << mta.dump();
+  type_slowly(mta, {"y"});
+  auto code = mta.wait_for_exit();
+  ASSERT_TRUE(code) << mta.dump();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(read_file(file).substr(0, 4), "x,\x90\x94"); // x, then 数量 in Shift-JIS
+  for (const auto &entry : fs::directory_iterator(mta.directory()))
+    EXPECT_EQ(entry.path().extension().string().find("TXT"), std::string::npos) << entry.path();
+}

@@ -57,3 +57,24 @@ TEST(KeyScript, RoundTrips) {
   for (const char *s : scripts) EXPECT_EQ(format_key_script(parse_key_script(s)), s);
   EXPECT_THROW(parse_key_script("<Nope>"), std::invalid_argument);
 }
+
+// Ctrl-L (12) and Ctrl-Z (26) mean nothing at the worksheet, in menus or questions: there they
+// send the screen again and stop the program. The line editor types every code, so there they
+// stay text, as do the keys that carry a modifier.
+TEST_F(Keys, CtrlLRepaintsAndCtrlZStopsWhereTheirCodesAreNotTyped) {
+  type("<C-l>a<C-z>b");
+  EXPECT_EQ(read_key(), 'a');
+  EXPECT_EQ(console.repaints(), 1);
+  EXPECT_EQ(read_key(), 'b');
+  EXPECT_EQ(console.stops(), 1);
+  keys.type_keys({{{0, 0x10, 12}, 0}});
+  EXPECT_EQ(read_key(), 12);
+  type("<C-l><C-z><Enter>");
+  edit_line("", 7);
+  EXPECT_EQ(app.input_buffer.str(), "\x0C\x1A");
+  EXPECT_EQ(console.repaints(), 1);
+  EXPECT_EQ(console.stops(), 1);
+  type("<C-l>c");
+  EXPECT_EQ(read_key(), 'c'); // the editor gave the keys back when it ended
+  EXPECT_EQ(console.repaints(), 2);
+}

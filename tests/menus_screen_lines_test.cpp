@@ -120,12 +120,42 @@ TEST(ScreenLines, ResizeAtTheWorksheetTakesTheNewLineCount) {
   }
 }
 
-TEST(ScreenLines, ResizeInAMenuTakesEffectBackAtTheWorksheet) {
-  Scenario s;
-  s.run("<Esc><Resize:40>");
-  EXPECT_EQ(app.screen_lines, 25);
-  Scenario t;
-  t.run("<Esc><Resize:40><Esc>");
-  EXPECT_EQ(app.screen_lines, 40);
-  EXPECT_EQ(rtrim(t.line(39)), "  A1＞");
+// A resize anywhere draws the whole screen as it stood, at the new size: the same screen and
+// text cursor as the same keys give on a console of that size from the start.
+TEST(ScreenLines, ResizeAnywhereRedrawsTheScreenInItsCurrentState) {
+  struct Case {
+    const char *where;
+    std::string before, after; // keys before and after the resize
+  };
+  const Case cases[] = {
+      {"main menu", "<Esc>", "<Right>"},
+      {"file menu", "<Esc>F", ""},
+      {"row deletion question", "<Down><Down>D", ""},
+      {"overwrite question", "<Esc>FS<Enter>", "<Right>"},
+      {"selector", "<Esc>FR<Down>", ""},
+      {"clean-up question after a load from the selector", "<Esc>FR", "<Enter>"},
+      {"selector's pattern prompt", "<Esc>FRF", "*.T"},
+      {"line editor", "<Enter>12", "3<Left>"},
+      {"column width", "<Esc>ER<Right><Enter>", "<Right>"},
+      {"help screen", "H", ""},
+  };
+  for (const Case &c : cases) {
+    for (auto [from, to] : {std::pair{25, 40}, std::pair{40, 25}}) {
+      Scenario resized(from), fresh(to);
+      for (Scenario *s : {&resized, &fresh}) {
+        s->write_file("KEEP.TXT", "a,b\r\n");
+        s->write_file("ZZ.TXT", "z\r\n");
+        s->write_file("BAD.TXT", "+A1+B1+C1\r\n");
+      }
+      resized.run(c.before + "<Resize:" + std::to_string(to) + ">" + c.after, "KEEP.TXT");
+      fresh.run(c.before + c.after, "KEEP.TXT");
+      std::string label = std::string(c.where) + " " + std::to_string(from) + "->" +
+                          std::to_string(to) + "\n" + resized.screen();
+      EXPECT_EQ(resized.screen(), fresh.screen()) << label;
+      EXPECT_EQ(resized.console.cursor_visible(), fresh.console.cursor_visible()) << label;
+      EXPECT_EQ(resized.console.cursor_line(), fresh.console.cursor_line()) << label;
+      EXPECT_EQ(resized.console.cursor_position(), fresh.console.cursor_position()) << label;
+      EXPECT_EQ(resized.console.faults(), 0) << label;
+    }
+  }
 }

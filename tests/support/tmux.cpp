@@ -163,9 +163,8 @@ void TmuxSession::resize(int width, int height) {
   tmux("resize-window -t " + shell_word(name_) + " -x " + std::to_string(width) + " -y " +
        std::to_string(height));
   std::string size = std::to_string(height) + " " + std::to_string(width);
-  std::string pane_tty = query("#{pane_tty}");
   wait_until([&] {
-    return without_trailing_blanks(run_and_read("stty -F " + shell_word(pane_tty) + " size")) ==
+    return without_trailing_blanks(run_and_read("stty -F " + shell_word(pane_tty()) + " size")) ==
            size;
   });
 }
@@ -175,13 +174,17 @@ int TmuxSession::cursor_line() const { return std::atoi(query("#{cursor_y}").c_s
 bool TmuxSession::cursor_visible() const { return query("#{cursor_flag}") == "1"; }
 bool TmuxSession::alternate_screen() const { return query("#{alternate_on}") == "1"; }
 
-int TmuxSession::program_pid() const {
-  std::string shell = query("#{pane_pid}");
+std::string TmuxSession::pane_tty() const { return query("#{pane_tty}"); }
+
+int TmuxSession::program_pid() const { return child_of(std::atoi(query("#{pane_pid}").c_str())); }
+
+int TmuxSession::child_of(int parent_pid) {
+  std::string wanted = std::to_string(parent_pid);
   for (const auto &entry : fs::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string pid, command, state, parent;
     // The command is in parentheses and may hold blanks; mta's does not.
-    if (stat >> pid >> command >> state >> parent && parent == shell &&
+    if (stat >> pid >> command >> state >> parent && parent == wanted &&
         command.find("sleep") == std::string::npos)
       return std::atoi(pid.c_str());
   }

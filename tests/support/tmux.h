@@ -75,8 +75,12 @@ public:
   bool cursor_visible() const;
   bool alternate_screen() const;
 
+  // The pane's terminal device, for another process to write on.
+  std::string pane_tty() const;
   // The pid of the running program (a child of the pane's shell), or 0.
   int program_pid() const;
+  // A child of the process (the first found), not counting the pane's closing sleep; or 0.
+  static int child_of(int pid);
   // What the program wrote on standard error (after it ended).
   std::string standard_error() const;
   // stty -g of the terminal before the program started and after it ended.
