@@ -42,7 +42,7 @@ TEST(Soak, RandomWalkKeepsTheStateAndTheScreenSound) {
     int files = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(s.root())) {
       if (!entry.is_regular_file()) continue;
-      std::string bytes = s.read_file(std::filesystem::relative(entry.path(), s.root()));
+      std::string bytes = s.read_file(entry.path().lexically_relative(s.root()));
       ++files;
       for (int format : {1, 2, 3})
         EXPECT_EQ(round_trip_failure(bytes, format), "") << entry.path() << ", seed " << seed;
