@@ -36,6 +36,7 @@ TEST(Soak, RandomWalkKeepsTheStateAndTheScreenSound) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     Scenario s;
     prepare_walk_drives(s);
+    s.write_file("SUB/EDGES.CSV", "x\x81\r\n\"y\x81\",\"\"z\"\r\n"); // ends a save could lose
     WalkOutcome outcome = walk(s, random_script(seed, 12000));
     EXPECT_EQ(outcome.failure, "") << "seed " << seed << "\n" << s.screen();
     EXPECT_GT(outcome.keys, 12000) << "seed " << seed;
