@@ -111,6 +111,8 @@ struct FileBlock {
   StrVar<FILE_NAME_LIMIT> name;
   std::string host_path;    // the file as the host names it
   std::string scratch_path; // a file being written: the new file that replaces it at close
+  bool in_place = false;    // a file being written over itself at close, from contents
+  std::string contents;
   std::array<char, FILE_BUFFER_SIZE> buffer{};
 };
 
@@ -123,10 +125,15 @@ extern FileBlock preview_block;
 // Both return whether the block is open; on failure error_text holds the reason. Opening a block
 // that is open is an internal fault. An opened block may read the whole file (read_budget).
 bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity);
-// The data goes to a new file beside the target, which replaces the target only when
-// close_file finds everything written; a failed save leaves the old file as it was.
+// The data goes to a new file beside the target (a symbolic link followed to the file it
+// names), flushed to the disk, which replaces the target only when close_file finds everything
+// written; a failed save leaves the old file as it was. A file with more than one link, or in a
+// directory that takes no new file, is written in place at close_file, its old contents put
+// back when that fails.
 bool create_file(FileBlock &block, std::string_view name, size_t capacity);
 
+// CR, NUL and 1Ah: the bytes that read_line drops from the end of a line.
+constexpr bool is_line_end_byte(char b) { return b == '\r' || b == '\0' || b == 0x1A; }
 // The next line without its end (trailing CR, NUL and 1Ah removed). Returns false, with an empty
 // line and block.end_of_file set, at the end of the file. A line over 1,024 bytes keeps its first
 // 1,024 bytes; the next call reads the line after it.

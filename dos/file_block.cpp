@@ -1,7 +1,9 @@
 // The three file blocks and the open-file registry: opening for reading, creating, closing.
 // A file being written goes to a new file beside its target (a hidden name in the same
-// directory), which replaces the target only when close_file finds everything written; so a
-// failed save never destroys the old file.
+// directory as the file a symbolic link names), which is flushed to the disk and replaces the
+// target only when close_file finds everything written; so a failed save never destroys the old
+// file. A target with more than one link (which a new file would split off) or in a directory
+// that takes no new file is written in place, once its new contents are complete.
 #include <cerrno>
 
 #include "core/app_state.h"
@@ -55,18 +57,41 @@ void start_block(FileBlock &block, std::string_view name, size_t capacity, int h
   block.capacity = std::min(capacity, FILE_BUFFER_SIZE);
   block.read_position = block.unread = block.pending = 0;
   block.read_budget = UINT64_MAX;
+  block.in_place = false;
+  block.contents.clear();
   block.name.set(name);
   register_block(block);
 }
 
 // A hidden file beside the target that does not exist yet; returns its handle or -errno.
-int create_scratch(const std::string &dir, const std::string &target_name, std::string &path) {
+int create_scratch(const std::string &target, std::string &path) {
+  size_t slash = target.rfind('/');
+  std::string dir = target.substr(0, slash + 1), name = target.substr(slash + 1);
   int result = -EEXIST;
   for (int n = 1; n <= SCRATCH_ATTEMPTS && result == -EEXIST; ++n) {
-    path = join_host(dir, "." + target_name + ".mta-" + std::to_string(n));
+    path = join_host(dir, "." + name + ".mta-" + std::to_string(n));
     result = dos_host().create_new(path);
   }
   return result;
+}
+
+bool has_other_names(const std::string &path) {
+  HostEntry info;
+  return dos_host().stat(path, info) == 0 && info.links > 1;
+}
+
+// Opens what a save of the existing file at target writes: a new file beside it, or the file
+// itself when a new file would split its links or cannot be made. Returns the handle or -errno.
+int open_replacement(const std::string &target, std::string &scratch, bool &in_place) {
+  in_place = has_other_names(target);
+  int fd = in_place ? -EMLINK : create_scratch(target, scratch);
+  if (fd == -EACCES || fd == -EPERM) in_place = true;
+  if (!in_place) {
+    dos_host().copy_mode(target, scratch);
+    return fd;
+  }
+  scratch.clear();
+  return dos_host().open_in_place(target);
 }
 
 void finish_block(FileBlock &block) {
@@ -84,11 +109,25 @@ void close_error(FileBlock &block, int closed) {
     error_text.set("ディスク容量限界です。"_sj);
 }
 
-// The new file takes the target's place, or goes away when anything failed.
+// The new file takes the target's place, or goes away when anything failed. The directory is
+// flushed so that the replacement reaches the disk; the save has completed by then, so a
+// failure there is not reported.
 void replace_target(FileBlock &block) {
   if (error_text.empty() && dos_host().rename(block.scratch_path, block.host_path) < 0)
     error_text.set("ファイルクローズエラー。"_sj);
-  if (!error_text.empty()) dos_host().unlink(block.scratch_path);
+  if (error_text.empty())
+    dos_host().sync_directory(block.host_path.substr(0, block.host_path.rfind('/') + 1));
+  else
+    dos_host().unlink(block.scratch_path);
+}
+
+// Everything gathered reaches the file and the disk before the file is closed.
+void finish_writing(FileBlock &block) {
+  flush_output(block);
+  if (block.in_place)
+    write_in_place(block);
+  else if (!block.write_failed && !block.disk_full && dos_host().sync(block.handle) < 0)
+    block.write_failed = true;
 }
 
 } // namespace
@@ -123,14 +162,16 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   const DosEntry *old = resolved.entry;
   if (old && (!old->info.is_regular || !old->info.writable))
     return fail(DosService::Create, DOS_ACCESS_DENIED);
-  std::string target = old ? old->host_name : resolved.typed_name, scratch;
-  int fd = create_scratch(resolved.host_dir, target, scratch);
+  std::string target = old ? dos_host().real_path(join_host(resolved.host_dir, old->host_name))
+                           : join_host(resolved.host_dir, resolved.typed_name);
+  bool in_place = false;
+  int fd = old ? open_replacement(target, block.scratch_path, in_place)
+               : create_scratch(target, block.scratch_path);
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
-  block.scratch_path = scratch;
-  block.host_path = join_host(resolved.host_dir, target);
-  if (old) dos_host().copy_mode(block.host_path, scratch);
+  block.host_path = target;
   start_block(block, name, capacity, fd);
   block.writing = true;
+  block.in_place = in_place;
   return true;
 }
 
@@ -140,10 +181,10 @@ bool close_file(FileBlock &block) {
     error_text.set("オープンされていないファイルをクローズしました。"_sj);
     return false;
   }
-  if (block.writing) flush_output(block);
+  if (block.writing) finish_writing(block);
   close_error(block, dos_host().close(block.handle));
   unregister_block(block);
-  if (block.writing) replace_target(block);
+  if (block.writing && !block.in_place) replace_target(block);
   finish_block(block);
   return error_text.empty();
 }
@@ -154,7 +195,7 @@ bool close_all_files() {
     if (!block->open) continue;
     any = true;
     dos_host().close(block->handle);
-    if (block->writing) dos_host().unlink(block->scratch_path);
+    if (block->writing && !block->in_place) dos_host().unlink(block->scratch_path);
     unregister_block(*block);
     finish_block(*block);
   }

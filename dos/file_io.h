@@ -7,3 +7,5 @@
 void require_open(const FileBlock &block);
 // Writes the bytes waiting in the block's buffer.
 void flush_output(FileBlock &block);
+// Writes a block's gathered contents over its file, putting the old contents back on failure.
+void write_in_place(FileBlock &block);

@@ -1,6 +1,8 @@
 // Reading text through a file block: whole lines (LF ends a line; trailing CR, NUL and 1Ah of
-// every piece are dropped) and single characters (a Shift-JIS pair as one code). A read error
-// counts as the end of the file: a load keeps whatever it read.
+// the line are dropped) and single characters (a Shift-JIS pair as one code). A read error
+// counts as the end of the file: a load keeps whatever it read. A line reads at most 64 KiB of
+// the file: a line with no end within them ends the file, so that a load reads a bounded amount
+// of any file.
 #include "core/sjis.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
@@ -8,6 +10,8 @@
 #include "dos/host.h"
 
 namespace {
+
+constexpr size_t LINE_READ_LIMIT = 64 * 1024;
 
 // A block without a buffer reads one byte at a time; a spent read budget is the end of the file.
 bool refill(FileBlock &block) {
@@ -25,15 +29,14 @@ void consume(FileBlock &block, size_t count) {
   block.unread -= count;
 }
 
-std::string_view without_line_end_bytes(std::string_view piece) {
-  while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\0' || piece.back() == 0x1A))
-    piece.remove_suffix(1);
-  return piece;
+void drop_line_end_bytes(LineBuffer &line) {
+  std::string_view kept = line;
+  while (!kept.empty() && is_line_end_byte(kept.back())) kept.remove_suffix(1);
+  line.set(kept);
 }
 
 // A line over the line buffer keeps the characters that fit whole; the rest is dropped.
 void append_piece(FileBlock &block, LineBuffer &line, std::string_view piece, bool &overflow) {
-  piece = without_line_end_bytes(piece);
   if (overflow) return;
   size_t room = LINE_CAPACITY - line.size();
   if (piece.size() <= room) {
@@ -46,6 +49,12 @@ void append_piece(FileBlock &block, LineBuffer &line, std::string_view piece, bo
   if (last.size() == 1 && sjis::is_lead_byte(static_cast<unsigned char>(last[0])))
     line.drop_last(1);
   overflow = true;
+}
+
+// Whatever the buffer and the file still hold is never read.
+void end_reading(FileBlock &block) {
+  block.unread = 0;
+  block.read_budget = 0;
 }
 
 int next_byte(FileBlock &block) {
@@ -63,15 +72,17 @@ bool read_line(FileBlock &block, LineBuffer &line) {
   require_open(block);
   line.clear();
   if (block.end_of_file) return false;
-  bool overflow = false;
-  for (bool filled = block.unread > 0 || refill(block); filled; filled = refill(block)) {
+  bool overflow = false, ended = false;
+  for (size_t taken = 0; !ended && (block.unread > 0 || refill(block));) {
     std::string_view unread(block.buffer.data() + block.read_position, block.unread);
     size_t lf = unread.find('\n');
-    consume(block, lf == std::string_view::npos ? unread.size() : lf + 1);
+    ended = lf != std::string_view::npos;
+    consume(block, ended ? lf + 1 : unread.size());
     append_piece(block, line, unread.substr(0, lf), overflow);
-    if (lf != std::string_view::npos) return true;
+    if (!ended && (taken += unread.size()) >= LINE_READ_LIMIT) end_reading(block);
   }
-  block.end_of_file = line.empty();
+  drop_line_end_bytes(line);
+  block.end_of_file = !ended && line.empty();
   return !block.end_of_file;
 }
 

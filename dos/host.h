@@ -14,6 +14,7 @@ struct HostEntry {
   bool is_directory = false;
   bool is_regular = false;
   bool writable = true; // the owner write bit
+  uint64_t links = 1;   // the number of names the file has (hard links)
   uint64_t size = 0;
   time_t mtime = 0;
 };
@@ -24,13 +25,23 @@ public:
   virtual int open_read(const std::string &path);
   // Creates a new file that must not exist yet (O_EXCL), for writing.
   virtual int create_new(const std::string &path);
+  // Opens an existing regular file for reading and writing, keeping its contents (a save in
+  // place).
+  virtual int open_in_place(const std::string &path);
   virtual ssize_t read(int fd, void *buffer, size_t count);
   virtual ssize_t write(int fd, const void *buffer, size_t count);
+  virtual int seek(int fd, uint64_t offset);
+  virtual int truncate(int fd, uint64_t size);
+  // Flushes a file's data to the disk; sync_directory does it for a directory's entries.
+  virtual int sync(int fd);
+  virtual int sync_directory(const std::string &path);
   virtual int close(int fd);
   virtual int rename(const std::string &from, const std::string &to);
   // Gives path the permission bits of model (a replaced file keeps its permissions).
   virtual int copy_mode(const std::string &model, const std::string &path);
   virtual int unlink(const std::string &path);
+  // The path with every symbolic link in it followed; the path itself when that fails.
+  virtual std::string real_path(const std::string &path);
   // lstat-like: a link is followed, so a link to a file is a file.
   virtual int stat(const std::string &path, HostEntry &entry);
   virtual int list_directory(const std::string &path, std::vector<HostEntry> &entries);

@@ -16,6 +16,7 @@ void fill_entry(const struct stat &st, HostEntry &entry) {
   entry.is_directory = S_ISDIR(st.st_mode);
   entry.is_regular = S_ISREG(st.st_mode);
   entry.writable = (st.st_mode & S_IWUSR) != 0;
+  entry.links = static_cast<uint64_t>(st.st_nlink);
   entry.size = static_cast<uint64_t>(st.st_size);
   entry.mtime = st.st_mtime;
 }
@@ -40,6 +41,18 @@ int Host::create_new(const std::string &path) {
   return fd < 0 ? fail() : fd;
 }
 
+int Host::open_in_place(const std::string &path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail();
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -EACCES;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 ssize_t Host::read(int fd, void *buffer, size_t count) {
   for (;;) {
     ssize_t n = ::read(fd, buffer, count);
@@ -56,6 +69,20 @@ ssize_t Host::write(int fd, const void *buffer, size_t count) {
   }
 }
 
+int Host::seek(int fd, uint64_t offset) {
+  return lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? fail() : 0;
+}
+int Host::truncate(int fd, uint64_t size) {
+  return ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : fail();
+}
+int Host::sync(int fd) { return fsync(fd) == 0 ? 0 : fail(); }
+int Host::sync_directory(const std::string &path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail();
+  int result = fsync(fd) == 0 ? 0 : fail();
+  ::close(fd);
+  return result;
+}
 int Host::close(int fd) { return ::close(fd) == 0 ? 0 : fail(); }
 int Host::rename(const std::string &from, const std::string &to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : fail();
@@ -66,6 +93,14 @@ int Host::copy_mode(const std::string &model, const std::string &path) {
   return ::chmod(path.c_str(), st.st_mode & 07777) == 0 ? 0 : fail();
 }
 int Host::unlink(const std::string &path) { return ::unlink(path.c_str()) == 0 ? 0 : fail(); }
+
+std::string Host::real_path(const std::string &path) {
+  char *real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
 
 int Host::stat(const std::string &path, HostEntry &entry) {
   struct stat st;

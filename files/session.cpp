@@ -2,6 +2,7 @@
 // the command line; at exit, open files closed and the start-up drive and directory current.
 #include "files/session.h"
 
+#include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
@@ -39,6 +40,17 @@ bool normal_file_exists(std::string_view name) {
   return resolved.error == 0 && resolved.entry && resolved.entry->info.is_regular;
 }
 
+// Whether the worksheet was loaded, which draws the sheet; a missing file or a failed load
+// shows only its text.
+bool load_argument(std::string_view name) {
+  if (!normal_file_exists(name)) {
+    message_pause("  " + std::string(name) + "が見当たりません"_sj);
+    return false;
+  }
+  load_worksheet();
+  return app.last_key == key::ESCAPE;
+}
+
 void open_argument(std::string_view argument) {
   SplitPath parts = split_path(argument);
   app.current_file_name.set(parts.name);
@@ -46,9 +58,7 @@ void open_argument(std::string_view argument) {
   if (!parts.directory.empty()) make_current(parts.directory);
   read_current_path();
   app.input_buffer.set(parts.name);
-  if (normal_file_exists(parts.name)) return load_worksheet();
-  message_pause("  " + std::string(parts.name) + "が見当たりません"_sj);
-  draw_sheet();
+  if (!load_argument(parts.name)) draw_sheet();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Loading a worksheet: up to 150 data lines and a width line (anywhere, and as line 151), fields
-// cut at commas, one pair of quotes removed, texts cut to 40 bytes; then the widths brought into
-// range, the clean-up recalculation, and the grid drawn from A1.
+// cut at commas, one pair of quotes removed, texts cut to 40 bytes without what a save would
+// not bring back at their end; then the widths brought into range, the clean-up recalculation,
+// and the grid drawn from A1.
 #include "calc/number.h"
 #include "calc/recalc.h"
 #include "console/keys.h"
@@ -37,12 +38,37 @@ void read_widths(std::string_view line) {
   }
 }
 
-// One pair of quotes off, then the first 40 bytes, without a lead byte cut from its partner.
+// The closing quote is the field's last character: a 22h that is the second byte of a
+// double-byte character stays where it is.
+bool ends_in_quote(std::string_view field) {
+  return !field.empty() && field.substr(sjis::last_char_offset(field)) == "\"";
+}
+
+bool ends_in_lone_lead_byte(std::string_view text) {
+  std::string_view last = text.substr(sjis::last_char_offset(text));
+  return last.size() == 1 && sjis::is_lead_byte(static_cast<unsigned char>(last[0]));
+}
+
+// What a save and load would not bring back goes from the end of a text: CR, NUL and 1Ah, which
+// a line end loses, and a lone lead byte, which would take the comma after it as its second
+// byte and merge the next cell into this one.
+std::string_view without_loose_end(std::string_view text) {
+  for (;;) {
+    if (!text.empty() && is_line_end_byte(text.back()))
+      text.remove_suffix(1);
+    else if (ends_in_lone_lead_byte(text))
+      text.remove_suffix(1);
+    else
+      return text;
+  }
+}
+
+// One pair of quotes off, then the first 40 bytes of whole characters, without a loose end.
 std::string_view decode_field(std::string_view field) {
   if (field.size() > FIELD_LIMIT) return {};
   if (!field.empty() && field.front() == '"') field.remove_prefix(1);
-  if (!field.empty() && field.back() == '"') field.remove_suffix(1);
-  return field.substr(0, sjis::fitting_length(field, CELL_TEXT_CAPACITY));
+  if (ends_in_quote(field)) field.remove_suffix(1);
+  return without_loose_end(field.substr(0, sjis::fitting_length(field, CELL_TEXT_CAPACITY)));
 }
 
 void read_row(int row, std::string_view line) {

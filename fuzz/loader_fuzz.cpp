@@ -2,10 +2,13 @@
 // through the real start-up load (every clean-up prompt answered by 実行); then the sheet is
 // walked to its end, saved under a new name and written as a text report.
 // The console and the state record are checked before every key, the widths once the sheet shows.
+// Then the round trip: loaded, saved (in the data output format that the input's size picks) and
+// loaded again by a fresh program, the file gives the same cells.
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/invariants.h"
+#include "tests/support/round_trip.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -52,16 +55,23 @@ void before_key(void *context) {
   }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+void load_walk_and_save(std::string_view bytes) {
   Scenario s;
-  s.write_file("FUZZ.CSV", std::string_view(reinterpret_cast<const char *>(data), size));
+  s.write_file("FUZZ.CSV", bytes);
   LoadWatch watch{s};
   s.keys.before_key = before_key;
   s.keys.before_key_context = &watch;
   s.run("", "FUZZ.CSV");
   if (s.fatal) fuzz_fail("fatal stop: " + s.fatal_text);
   if (!s.exists("OUT.CSV")) fuzz_fail("the loaded sheet could not be saved\n" + s.screen());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  load_walk_and_save(bytes);
+  std::string broken = round_trip_failure(bytes, 1 + static_cast<int>(size % 3));
+  if (!broken.empty()) fuzz_fail("load, save, load: " + broken);
   return 0;
 }

@@ -383,6 +383,50 @@ TEST_F(DosTest, ALongLineKeepsItsFirstKilobyteAndTheNextLineReadsNormally) {
   close_file(worksheet_input_block);
 }
 
+// A line reads at most 64 KiB of the file: a line that has no end within them keeps its first
+// kilobyte and ends the file, so that no file makes a load read more than 151 such lines.
+TEST_F(DosTest, ALineWithoutAnEndInItsFirst64KiBEndsTheFile) {
+  struct Case {
+    const char *what;
+    std::string rest; // after 64 KiB of the line
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no line end at all", std::string(1 << 20, 'x'), {std::string(1024, 'x')}},
+      {"a line end after the limit", "x\r\nnext\r\n", {std::string(1024, 'x')}},
+      {"NULs without an end", std::string(1 << 20, '\0'), {}},
+  };
+  for (auto &c : cases) {
+    s.write_file("HUGE.TXT", std::string(64 * 1024, c.rest[0]) + c.rest);
+    s.host.bytes_read = 0;
+    ASSERT_TRUE(open_for_reading(worksheet_input_block, "HUGE.TXT", FILE_BUFFER_SIZE));
+    LineBuffer line;
+    std::vector<std::string> lines;
+    while (read_line(worksheet_input_block, line)) lines.push_back(line.str());
+    close_file(worksheet_input_block);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_LE(s.host.bytes_read, 64 * 1024 + 1024) << c.what;
+  }
+  s.write_file("LONG.TXT", std::string(64 * 1024 - 1, 'x') + "\nnext\n");
+  ASSERT_TRUE(open_for_reading(worksheet_input_block, "LONG.TXT", FILE_BUFFER_SIZE));
+  LineBuffer line;
+  ASSERT_TRUE(read_line(worksheet_input_block, line));
+  ASSERT_TRUE(read_line(worksheet_input_block, line));
+  EXPECT_EQ(line.str(), "next");
+  close_file(worksheet_input_block);
+}
+
+// CR, NUL and 1Ah go only from the end of a line, wherever the buffer's kilobytes end.
+TEST_F(DosTest, ABytesFateDoesNotDependOnWhereTheBufferEnds) {
+  std::string first(1017, 'z');
+  s.write_file("EDGE.TXT", first + "\r\n" + std::string("abcd\0e\r\x1A", 8) + "\r\n");
+  ASSERT_TRUE(open_for_reading(worksheet_input_block, "EDGE.TXT", FILE_BUFFER_SIZE));
+  LineBuffer line;
+  ASSERT_TRUE(read_line(worksheet_input_block, line));
+  ASSERT_TRUE(read_line(worksheet_input_block, line)); // its NUL is the file's 1,024th byte
+  EXPECT_EQ(line.str(), std::string("abcd\0e", 6));
+  close_file(worksheet_input_block);
+}
+
 TEST_F(DosTest, ReadCharJoinsPairsAndSkipsNulAnd1Ah) {
   s.write_file("C.TXT", std::string("a\0\x1A", 3) + sj("表") + "\r" + "\x82");
   ASSERT_TRUE(open_for_reading(preview_block, "C.TXT", 0));

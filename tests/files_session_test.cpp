@@ -57,6 +57,35 @@ TEST_F(SessionTest, AMissingFileIsNamedAndOfferedByTheNextSave) {
   EXPECT_EQ(s.read_file("NEW.TXT"), "x\r\n" + "※列幅 10 10 10 10 10 10 10"_sj + "\r\n");
 }
 
+// The grid shows under the error text of a file that cannot be read or a name that the file
+// layer refuses, as it shows after a load or a missing file.
+TEST_F(SessionTest, TheSheetIsDrawnWhateverTheStartUpLoadGives) {
+  struct Case {
+    const char *what, *argument;
+    int fail_open;
+    const char *error, *message;
+  } cases[] = {
+      {"loaded", "KEEP.TXT", 0, "", "  A1＞品名"},
+      {"missing", "NONE.TXT", 0, "", "  A1＞"},
+      {"unreadable", "KEEP.TXT", EACCES, "ファイルのオープンに異常が有ります。", "  A1＞"},
+      {"refused name", "a+b.txt", 0, "ファイル名が誤りです。", "  A1＞"},
+  };
+  for (auto &c : cases) {
+    Scenario run;
+    run.write_file("KEEP.TXT", KEEP);
+    run.write_file("a+b.txt", KEEP);
+    run.host.fail_open = c.fail_open;
+    EXPECT_EQ(run.run("", c.argument), -1) << c.what;
+    EXPECT_EQ(error_text.str(), sjis::from_utf8(c.error)) << c.what;
+    std::string header = run.line(1);
+    EXPECT_NE(header.find("B"), std::string::npos) << c.what << "\n" << run.screen();
+    EXPECT_NE(header.find("G"), std::string::npos) << c.what;
+    EXPECT_EQ(run.line(2).substr(0, 3), "  1") << c.what;
+    EXPECT_EQ(run.line(23).substr(0, 3), " 22") << c.what;
+    EXPECT_EQ(rtrim(run.message_line()), c.message) << c.what;
+  }
+}
+
 TEST_F(SessionTest, ADirectoryThatCannotBeEnteredIsIgnored) {
   s.write_file("KEEP.TXT", KEEP);
   start("NODIR\\KEEP.TXT");

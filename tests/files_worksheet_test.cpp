@@ -6,6 +6,7 @@
 
 #include "files/worksheet.h"
 #include "tests/files_fixture.h"
+#include "tests/support/round_trip.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ TEST_F(WorksheetTest, AFailedSaveLeavesTheOldFileByteForByte) {
       {"EIO", [](TestHost &h) { h.fail_write = EIO, h.writes_before_failure = 0; },
        "ファイルの書き込みで異常が発生しました。"},
       {"close", [](TestHost &h) { h.fail_close = EIO; }, "ファイルクローズエラー。"},
-      {"create", [](TestHost &h) { h.fail_create = EACCES; }, "ファイルの生成に異常が有ります。"},
+      {"create", [](TestHost &h) { h.fail_create = EROFS; }, "ファイルの生成に異常が有ります。"},
+      {"flush", [](TestHost &h) { h.fail_sync = EIO; }, "ファイルの書き込みで異常が発生しました。"},
       {"no inode", [](TestHost &h) { h.fail_create = ENOSPC; },
        "ディスク上の総ファイル数が限界です。"},
       {"rename", [](TestHost &h) { h.fail_rename = EXDEV; }, "ファイルクローズエラー。"},
@@ -198,6 +200,7 @@ TEST_F(WorksheetTest, AFailedSaveLeavesTheOldFileByteForByte) {
     start();
     s.host.write_budget = -1;
     s.host.fail_write = s.host.fail_close = s.host.fail_create = s.host.fail_rename = 0;
+    s.host.fail_sync = 0;
     s.write_file("KEEP.TXT", old);
     c.fault(s.host);
     set_cells({{1, 1, "a long enough line of new data"}});
@@ -366,6 +369,50 @@ TEST_F(WorksheetTest, ALeadByteCutAtFortyBytesIsDropped) {
   std::string field = std::string(39, 'a') + sjis::from_utf8("漢");
   load("CUT.TXT", field + "\r\n");
   EXPECT_EQ(text(1, 1), std::string(39, 'a'));
+}
+
+// Quotes are found and texts end at whole characters: a 22h that is a second byte is no closing
+// quote, and what a save could not bring back goes from a text's end.
+TEST_F(WorksheetTest, FieldEndsAreTakenByCharacters) {
+  struct Case {
+    const char *what;
+    std::string line, a1, b1;
+  } cases[] = {
+      {"lone lead byte at the line end", "x\x81", "x", ""},
+      {"22h after a lead byte", "\"x\x81\",B", "x\x81\"", "B"},
+      {"closing quote after such a pair", "\"x\x81\"\",B", "x\x81\"", "B"},
+      {"lead byte cut alone at 40 bytes", std::string(39, 'a') + "\x81", std::string(39, 'a'), ""},
+      {"NULs around a lone lead byte", std::string("x\0\x81\0,B", 6), "x", "B"},
+      {"a pair stays", "x\x81\x81,B", "x\x81\x81", "B"},
+      {"a comma as a second byte", "x\x81,B", "x\x81,B", ""},
+  };
+  for (auto &c : cases) {
+    start();
+    load("E.TXT", c.line + "\r\n");
+    EXPECT_EQ(text(1, 1), c.a1) << c.what;
+    EXPECT_EQ(text(2, 1), c.b1) << c.what;
+  }
+}
+
+// The sequence that merged a row: "x" 81h loaded, B1 typed, saved and loaded again.
+TEST_F(WorksheetTest, ATextEndingInALeadByteNoLongerTakesTheNextCellOnReload) {
+  load("LEAD.TXT", "x\x81\r\n");
+  set_cells({{2, 1, "B1"}, {3, 1, "C1"}});
+  s.keys.type("<BS><BS><BS><BS><BS><BS><BS><BS>");
+  save_as("LEAD2.TXT");
+  load("LEAD3.TXT", s.read_file("LEAD2.TXT"));
+  EXPECT_EQ(text(1, 1) + "|" + text(2, 1) + "|" + text(3, 1), "x|B1|C1");
+}
+
+TEST(WorksheetRoundTrip, LoadSaveLoadGivesTheSameCellsInEveryFormat) {
+  const std::string files[] = {
+      "x\x81\r\na,b\r\n",
+      "\"x\x81\",\"y\x81\"\",z\r\n",
+      std::string("a\0,b\r,c\x1A\r\nq\r\n", 13),
+      "\"\"q\"\",\"r\"\"\",\"\"\r\n" + "※列幅 3 4 5 40 40 1 1"_sj + "\r\n",
+  };
+  for (const std::string &file : files)
+    for (int format : {1, 2, 3}) EXPECT_EQ(round_trip_failure(file, format), "") << format;
 }
 
 TEST_F(WorksheetTest, BinaryGarbageLoadsWithoutHarm) {

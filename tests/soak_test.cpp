@@ -1,11 +1,14 @@
 // The soak test: a fixed-seed random walk of tens of thousands of keys over every command and menu,
 // on a sheet with formulas and on temporary drives, with the state record's invariants and the
-// console checked before every key.
+// console checked before every key; afterwards every file the walk left on its drives loads back
+// the same after a save, in every data output format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "tests/support/random_walk.h"
+#include "tests/support/round_trip.h"
 
 namespace {
 
@@ -33,9 +36,19 @@ TEST(Soak, RandomWalkKeepsTheStateAndTheScreenSound) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     Scenario s;
     prepare_walk_drives(s);
+    s.write_file("SUB/EDGES.CSV", "x\x81\r\n\"y\x81\",\"\"z\"\r\n"); // ends a save could lose
     WalkOutcome outcome = walk(s, random_script(seed, 12000));
     EXPECT_EQ(outcome.failure, "") << "seed " << seed << "\n" << s.screen();
     EXPECT_GT(outcome.keys, 12000) << "seed " << seed;
+    int files = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(s.root())) {
+      if (!entry.is_regular_file()) continue;
+      std::string bytes = s.read_file(entry.path().lexically_relative(s.root()));
+      ++files;
+      for (int format : {1, 2, 3})
+        EXPECT_EQ(round_trip_failure(bytes, format), "") << entry.path() << ", seed " << seed;
+    }
+    EXPECT_GT(files, 0) << "seed " << seed;
   }
 }
 

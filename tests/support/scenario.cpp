@@ -47,6 +47,11 @@ int TestHost::rename(const std::string &from, const std::string &to) {
   return Host::rename(from, to);
 }
 
+int TestHost::sync(int fd) {
+  if (fail_sync) return -fail_sync;
+  return Host::sync(fd);
+}
+
 int TestHost::run_command(const std::string &shell, const std::string &command) {
   last_command = shell + " -c " + command;
   if (run_real_commands) return Host::run_command(shell, command);

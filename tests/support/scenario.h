@@ -24,6 +24,7 @@ public:
   int fail_write = 0;
   int fail_close = 0;
   int fail_rename = 0;
+  int fail_sync = 0;      // flushing a file to the disk
   long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
   int writes_before_failure = -1;
   long read_calls = 0; // reads asked for, and the bytes they returned
@@ -38,6 +39,7 @@ public:
   ssize_t write(int fd, const void *buffer, size_t count) override;
   int close(int fd) override;
   int rename(const std::string &from, const std::string &to) override;
+  int sync(int fd) override;
   int run_command(const std::string &shell, const std::string &command) override;
   std::string current_directory() override { return start_directory; }
   const char *environment(const char *name) override;

@@ -1,0 +1,12 @@
+// The round trip of a worksheet file: loaded by the program, saved in a data output format and
+// loaded again by a fresh program, it must give the same cells and widths. The fuzz target of the
+// loader and the soak test check it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where the second load differs from the first, as a text for a failure message; empty when the
+// round trip holds. Format 2 writes no quotes, so a text that begins or ends with one loses it:
+// such cells are not compared in that format.
+std::string round_trip_failure(std::string_view file_bytes, int data_output_format);
