@@ -143,7 +143,7 @@ std::string command_tail(const std::vector<std::string> &words) {
   std::string tail;
   for (const auto &word : words) {
     if (!tail.empty()) tail += ' ';
-    tail += cp932::locale_is_utf8() ? cp932::from_utf8(word) : word;
+    tail += cp932::from_locale(word);
   }
   return tail;
 }
