@@ -2,11 +2,13 @@
 // without losing a key typed meanwhile.
 #include "console/terminal_width.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -94,6 +96,32 @@ std::optional<bool> ask(int input, int output, int limit_ms, std::string &typed)
 
 } // namespace ambiguous_width
 
+namespace {
+
+// The longest key sequence that ncurses knows at the start of text: its key code, and its length.
+int known_key(const std::string &text, size_t &length) {
+  for (length = std::min<size_t>(text.size(), 16); length > 1; --length)
+    if (int code = key_defined(text.substr(0, length).c_str()); code > 0) return code;
+  length = 1;
+  return 0;
+}
+
+// Keys typed while the program waited for the answer go back to ncurses' input, last first (it
+// returns them in reverse order of their giving back); ncurses decodes no key that is given back
+// as bytes, so a key's sequence goes back as its key code.
+void give_back(const std::string &typed) {
+  std::vector<int> keys;
+  for (size_t i = 0; i < typed.size();) {
+    size_t length = 1;
+    int code = typed[i] == '\033' ? known_key(typed.substr(i), length) : 0;
+    keys.push_back(code ? code : static_cast<unsigned char>(typed[i]));
+    i += length;
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) ungetch(*key);
+}
+
+} // namespace
+
 // Asked only where the program draws (ncurses would place the characters by its own widths) and
 // in UTF-8 (EUC-JP and Shift-JIS terminals draw every double-byte character wide).
 void TerminalDevice::take_ambiguous_width() {
@@ -107,5 +135,5 @@ void TerminalDevice::take_ambiguous_width() {
       ambiguous_width::ask(STDIN_FILENO, STDOUT_FILENO, 100, typed).value_or(false);
   write_to_terminal(ambiguous_width::ERASE);
   renderer_->cleared(terminal_lines_, terminal_columns_);
-  for (auto c = typed.rbegin(); c != typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
+  give_back(typed);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cwchar>
+#include <locale.h>
 
 namespace {
 
@@ -70,9 +72,14 @@ TerminalModel::TerminalModel(int lines, int columns, bool wide_ambiguous)
     : columns_(columns), wide_ambiguous_(wide_ambiguous), cells_(lines, std::vector<Cell>(columns)),
       bottom_(lines) {}
 
+// The C library's widths of a UTF-8 locale, whatever locale the test runs in.
 int TerminalModel::width(char32_t c) const {
   if (wide_ambiguous_ && is_east_asian_ambiguous(c)) return 2;
-  return std::max(wcwidth(static_cast<wchar_t>(c)), 1);
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  locale_t before = uselocale(utf8);
+  int w = wcwidth(static_cast<wchar_t>(c));
+  uselocale(before);
+  return std::max(w, 1);
 }
 
 void TerminalModel::feed(const std::string &bytes) {
@@ -120,13 +127,15 @@ size_t TerminalModel::step(const std::string &b, size_t i) {
   if (c == '\r') return column_ = 0, pending_ = false, i + 1;
   if (c == '\n') return line_feed(), i + 1;
   if (c == '\b') return column_ = std::max(column_ - 1, 0), pending_ = false, i + 1;
+  if (c == '\033') return i + (b[i + 1] == '(' ? 3 : 2); // keypad and character-set modes
+  if (c < 0x20) return i + 1;
   size_t n = utf8_length(c);
   put(b.substr(i, n));
   return i + n;
 }
 
 size_t TerminalModel::control(const std::string &b, size_t i) {
-  if (b[i] == '?') { // a private mode: the cursor shown or hidden
+  if (b[i] == '?' || b[i] == '>') { // private modes: the cursor shown or hidden, and others
     while (!isalpha(static_cast<unsigned char>(b[i]))) ++i;
     return i + 1;
   }
