@@ -53,9 +53,9 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
     mta.settle(200);
     const TerminalModel &t = mta.terminal();
     EXPECT_EQ(mta.questions(), c.questions) << c.name;
-    // the separator after A on row 2, the ※ of A1 and the column after it, the message line
+    // the separator after B on row 2, the ※ of A1 and the column after it, the message line
     auto look = t.look();
-    EXPECT_EQ(look[2][13], c.drawn_wide ? "N|" : "N│") << c.name << "\n" << t.text(3);
+    EXPECT_EQ(look[2][24], c.drawn_wide ? "N|" : "N│") << c.name << "\n" << t.text(3);
     EXPECT_EQ(look[1][3].substr(1), "※") << c.name << "\n" << t.text(2);
     EXPECT_EQ(look[1][4].substr(1), c.drawn_wide ? "" : " ") << c.name << "\n" << t.text(2);
     EXPECT_EQ(t.text(24).substr(2, std::string(c.cell).size()), c.cell) << c.name;
