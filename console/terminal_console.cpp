@@ -157,6 +157,7 @@ void TerminalDevice::flush() {
   if (!open_ || suspended_) return;
   const TerminalFrame &frame = current_frame();
   if (!renderer_) return draw_with_curses(frame);
-  write_to_terminal(cp932::utf8_in(
-      renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_), form_.codeset));
+  std::string bytes = renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_);
+  write_to_terminal(form_.codeset == cp932::Codeset::Utf8 ? bytes
+                                                          : cp932::utf8_in(bytes, form_.codeset));
 }

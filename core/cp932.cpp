@@ -2,7 +2,9 @@
 // lacks the NEC and IBM rows), from tables that the build writes with iconv: the program loads no
 // conversion module and builds nothing at start-up. With them, the program's own marks for the
 // codes that Unicode draws differently: the grid's graphic bytes, the arrows 1Ch-1Fh, the
-// ruled-line codes of row 86h and codes with no character.
+// ruled-line codes of row 86h and codes with no character, in the forms of terminals that draw
+// ambiguous-width characters narrow or wide. The locale's other character sets (EUC-JP,
+// Shift-JIS) go through iconv at run time, and only in such a locale.
 #include "core/cp932.h"
 
 #include "core/utf8.h"

@@ -3,7 +3,9 @@
 // Used for the system's own literals (UTF-8 source to CP932), for text typed into the terminal,
 // and for every display of Shift-JIS in the locale's encoding: the terminal, the batch report and
 // the test console's printable lines. A glyph says how one screen character is drawn: a text in
-// UTF-8 (or ASCII) that takes exactly as many terminal columns as the character takes cells.
+// UTF-8 (or ASCII) that takes exactly as many terminal columns as the character takes cells, on a
+// terminal that draws the ambiguous-width characters narrow or wide; in the locale's character
+// set when that is EUC-JP or Shift-JIS.
 #pragma once
 
 #include <optional>
