@@ -158,6 +158,6 @@ void TerminalDevice::flush() {
   const TerminalFrame &frame = current_frame();
   if (!renderer_) return draw_with_curses(frame);
   std::string bytes = renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_);
-  write_to_terminal(form_.codeset == cp932::Codeset::Utf8 ? bytes
-                                                          : cp932::utf8_in(bytes, form_.codeset));
+  if (form_.codeset != cp932::Codeset::Utf8) bytes = cp932::utf8_in(bytes, form_.codeset);
+  write_to_terminal(bytes);
 }
