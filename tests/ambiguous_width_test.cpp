@@ -1,5 +1,6 @@
 // Ambiguous-width characters on terminals that draw them narrow and wide: the program's real
-// screens (a sheet full of them, the selector, the help screen, the line editor over one) sent by
+// screens (a sheet full of them, the menus, the selector, the help screen, the line editor over
+// one) sent by
 // the renderer to a terminal model of each kind, column by column; and the question at start-up,
 // its answer taken out of the input, asked through a pseudo-terminal that answers or does not.
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ const Screen SCREENS[] = {
      "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
      "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Right><Right>"},
     {"line editor", "<Right><Right><Right><Enter><Left><Left>"},
+    {"main menu", "<Esc>"},
+    {"file menu", "<Esc>F"},
     {"selector", "<Esc>FR"},
     {"help", "H"},
 };
