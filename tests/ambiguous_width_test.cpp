@@ -1,8 +1,8 @@
 // Ambiguous-width characters on terminals that draw them narrow and wide: the program's real
 // screens (a sheet full of them, the menus, the selector, the help screen, the line editor over
-// one) sent by
-// the renderer to a terminal model of each kind, column by column; and the question at start-up,
-// its answer taken out of the input, asked through a pseudo-terminal that answers or does not.
+// one) sent by the renderer to a terminal model of each kind, column by column; and the question
+// at start-up, its answer taken out of the input, asked through a pseudo-terminal that answers
+// or does not.
 #include <gtest/gtest.h>
 
 #include <clocale>
