@@ -27,15 +27,6 @@ using cp932::DisplayForm;
 
 constexpr int LINES = 25;
 
-TerminalCodes xterm_codes() {
-  TerminalCodes codes;
-  codes.repeat = codes.column_address = codes.line_address = true;
-  codes.clear_to_end = codes.scroll_region = codes.stays_at_margin = true;
-  codes.hide_cursor = "\033[?25l";
-  codes.show_cursor = "\033[?25h";
-  return codes;
-}
-
 // Ambiguous-width characters of every kind that worksheets use, with wide ones and ASCII between.
 std::string ambiguous_sheet() {
   const char *texts[] = {"※注意", "○△×÷",  "①②③④⑤⑥", "αβγΩ",  "─│┼┃━",  "§¨°±", "ЖЯжя",

@@ -12,15 +12,6 @@
 
 namespace {
 
-TerminalCodes xterm_codes() {
-  TerminalCodes codes;
-  codes.repeat = codes.column_address = codes.line_address = true;
-  codes.clear_to_end = codes.scroll_region = codes.stays_at_margin = true;
-  codes.hide_cursor = "\033[?25l";
-  codes.show_cursor = "\033[?25h";
-  return codes;
-}
-
 // A frame from one text a line: ASCII a column, '#' a reverse blank, '>' the two-column "＞" and
 // '<' the same in reverse.
 TerminalFrame frame_of(const std::vector<std::string> &lines) {

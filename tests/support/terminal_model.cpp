@@ -63,6 +63,15 @@ char32_t decode(const std::string &text) {
 
 } // namespace
 
+TerminalCodes xterm_codes() {
+  TerminalCodes codes;
+  codes.repeat = codes.column_address = codes.line_address = true;
+  codes.clear_to_end = codes.scroll_region = codes.stays_at_margin = true;
+  codes.hide_cursor = "\033[?25l";
+  codes.show_cursor = "\033[?25h";
+  return codes;
+}
+
 bool is_east_asian_ambiguous(char32_t c) {
   return std::any_of(std::begin(AMBIGUOUS), std::end(AMBIGUOUS),
                      [c](const Range &r) { return c >= r.first && c <= r.last; });

@@ -9,6 +9,9 @@
 
 #include "console/diff_renderer.h"
 
+// What the renderer may use on this terminal: all the codes an xterm understands.
+TerminalCodes xterm_codes();
+
 // Whether Unicode gives c the East Asian width "ambiguous" (A).
 bool is_east_asian_ambiguous(char32_t c);
 
