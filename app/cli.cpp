@@ -193,9 +193,7 @@ void take_locale() {
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  std::fprintf(stderr,
-               "mta: the locale's character set (%s) cannot show Japanese, which appears as ?? "
-               "marks; set LANG=C.UTF-8 (or another UTF-8 locale) to see it\n",
+  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
                nl_langinfo(CODESET));
 }
 

@@ -120,6 +120,16 @@ void give_back(const std::string &typed) {
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) ungetch(*key);
 }
 
+// An answer that comes after the wait is over (over a slow connection) is read as a key that
+// does nothing, not as Esc and the letters after it: the two answers the question can get become
+// keys of their own, where the terminal's entry does not already name them (xterm's names them
+// Shift+F3 and Alt+F3).
+constexpr int LATE_ANSWER = 0x3FFF;
+void ignore_late_answers() {
+  for (const char *answer : {"\033[1;2R", "\033[1;3R"})
+    if (key_defined(answer) == 0) define_key(answer, LATE_ANSWER);
+}
+
 } // namespace
 
 // Asked only where the program draws (ncurses would place the characters by its own widths) and

@@ -15,11 +15,14 @@ std::string sheet() {
   return cp932::from_utf8("※注意,12\r\n") + "※列幅 10 10 10 10 10 10 10\r\n"_sj;
 }
 
-// Each case: the terminal (answers, draws wide), MTA_AMBIGUOUS, a key typed during the question,
+// Each case: the terminal (its TERM, whether it answers, draws wide, how late it answers),
+// MTA_AMBIGUOUS, a key typed during the question,
 // and what follows: whether the question was asked, the marks drawn wide, the cursor's cell.
 struct StartCase {
   const char *name;
+  const char *term;
   bool answers, wide_terminal;
+  int answer_delay_ms;
   const char *setting;
   const char *typed;
   int questions;
@@ -29,15 +32,20 @@ struct StartCase {
 
 TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
   const StartCase cases[] = {
-      {"narrow terminal", true, false, nullptr, "", 1, false, "A1"},
-      {"wide terminal", true, true, nullptr, "", 1, true, "A1"},
-      {"no answer", false, false, nullptr, "", 1, false, "A1"},
-      {"a key before the answer", true, true, nullptr, "\033[B", 1, true, "A2"},
-      {"a key, no answer", false, false, nullptr, "\033[B", 1, false, "A2"},
-      {"a letter before the answer", true, true, nullptr, "J", 1, true, "ｼﾞｬﾝﾌﾟ"},
-      {"told wide", false, true, "wide", "", 0, true, "A1"},
-      {"told narrow", true, false, "narrow", "", 0, false, "A1"},
-      {"told nonsense", true, true, "auto", "", 1, true, "A1"},
+      {"narrow terminal", "xterm-256color", true, false, 0, nullptr, "", 1, false, "A1"},
+      {"wide terminal", "xterm-256color", true, true, 0, nullptr, "", 1, true, "A1"},
+      {"no answer", "xterm-256color", false, false, 0, nullptr, "", 1, false, "A1"},
+      {"a key before the answer", "xterm-256color", true, true, 0, nullptr, "\033[B", 1, true,
+       "A2"},
+      {"a key, no answer", "xterm-256color", false, false, 0, nullptr, "\033[B", 1, false, "A2"},
+      {"a letter before the answer", "xterm-256color", true, true, 0, nullptr, "J", 1, true,
+       "ｼﾞｬﾝﾌﾟ"},
+      {"told wide", "xterm-256color", false, true, 0, "wide", "", 0, true, "A1"},
+      {"told narrow", "xterm-256color", true, false, 0, "narrow", "", 0, false, "A1"},
+      {"told nonsense", "xterm-256color", true, true, 0, "auto", "", 1, true, "A1"},
+      // too late: taken as narrow, and the answer is no Esc and letters
+      {"late answer", "screen", true, false, 400, nullptr, "", 1, false, "A1"},
+      {"late answer, xterm", "xterm-256color", true, false, 400, nullptr, "", 1, false, "A1"},
   };
   for (const StartCase &c : cases) {
     PtyOptions options;
@@ -45,7 +53,9 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
     options.files["AMB.TXT"] = sheet();
     options.environment["LC_ALL"] = "C.UTF-8";
     if (c.setting) options.environment["MTA_AMBIGUOUS"] = c.setting;
+    options.environment["TERM"] = c.term;
     options.answers = c.answers;
+    options.answer_delay_ms = c.answer_delay_ms;
     options.wide_ambiguous = c.wide_terminal;
     options.typed_at_question = c.typed;
     PtyRun mta(options);

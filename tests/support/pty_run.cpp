@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -83,6 +84,7 @@ bool PtyRun::read_some(int timeout_ms) {
     terminal_.feed(output_.substr(scanned_, at - scanned_));
     scanned_ = at + sizeof QUESTION - 1;
     if (questions_++ == 0) send(options_.typed_at_question);
+    std::this_thread::sleep_for(std::chrono::milliseconds(options_.answer_delay_ms));
     if (options_.answers)
       send("\033[" + std::to_string(terminal_.cursor_line()) + ";" +
            std::to_string(terminal_.cursor_column()) + "R");

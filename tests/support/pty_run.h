@@ -18,6 +18,7 @@ struct PtyOptions {
   std::map<std::string, std::string> environment;
   std::map<std::string, std::string> files; // written into the directory first
   bool answers = true;                      // the terminal answers cursor position requests
+  int answer_delay_ms = 0;                  // so long after the request (a slow connection)
   bool wide_ambiguous = false;              // the terminal draws ambiguous-width characters wide
   // Sent at the first cursor position request, before the answer (keys typed meanwhile).
   std::string typed_at_question;
