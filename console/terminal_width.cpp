@@ -141,8 +141,9 @@ void TerminalDevice::take_ambiguous_width() {
     return;
   }
   std::string typed;
-  form_.wide_ambiguous =
-      ambiguous_width::ask(STDIN_FILENO, STDOUT_FILENO, 100, typed).value_or(false);
+  auto wide = ambiguous_width::ask(STDIN_FILENO, STDOUT_FILENO, 100, typed);
+  form_.wide_ambiguous = wide.value_or(false);
+  if (!wide) ignore_late_answers();
   write_to_terminal(ambiguous_width::ERASE);
   renderer_->cleared(terminal_lines_, terminal_columns_);
   give_back(typed);
