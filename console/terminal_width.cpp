@@ -24,7 +24,8 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of a whole answer starting at i (one past its R), or 0; parts says how far it got.
+// The end of a whole answer starting at i (one past its R) with its column, or 0; unfinished when
+// the input ends inside what could still become one.
 size_t answer_end(const std::string &s, size_t i, int &column, bool &unfinished) {
   unfinished = false;
   if (s.compare(i, 2, "\033[") != 0) {
@@ -37,7 +38,7 @@ size_t answer_end(const std::string &s, size_t i, int &column, bool &unfinished)
   for (; numbers < 2; ++numbers) {
     size_t start = j;
     int value = 0;
-    for (; j < s.size() && is_digit(s[j]); ++j) value = value * 10 + (s[j] - '0');
+    for (; j < s.size() && is_digit(s[j]); ++j) value = std::min(value * 10 + (s[j] - '0'), 9999);
     if (j == start) break;
     column = value;
     if (numbers == 0 && (j >= s.size() || s[j] != ';')) break;

@@ -204,6 +204,7 @@ TEST(AmbiguousWidthQuestion, TheAnswerIsTakenOutOfTheInput) {
       {"a\033[1;", -1, "a"}, // an answer begun: not a key
       {"a\033", -1, "a"},
       {"\033[1;5A", -1, "\033[1;5A"}, // Ctrl+Up is no answer
+      {"\033[99999999999999;3R", 1, ""},
   };
   for (const AnswerCase &c : cases) {
     std::string input = c.input;
