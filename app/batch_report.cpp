@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,12 @@ public:
   }
 };
 
-// A Shift-JIS text for standard error or a report line: UTF-8 in a UTF-8 locale, ASCII marks in
-// any other.
+// A Shift-JIS text for standard error or a report line, in the locale's character set; the
+// report drawn for a terminal that draws ambiguous-width characters wide where MTA_AMBIGUOUS says
+// so.
 std::string for_locale(std::string_view sjis_text, bool display) {
-  if (!cp932::locale_is_utf8()) return cp932::to_display(sjis_text, false);
-  return display ? cp932::to_display(sjis_text) : cp932::to_utf8(sjis_text);
+  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  return cp932::to_locale(sjis_text, display, wide);
 }
 
 void report_error(const std::string &file, std::string_view sjis_text) {

@@ -1,7 +1,10 @@
 // The process: command-line options in the GNU manner, the terminal, the program, the banner.
+#include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,9 @@ const char HELP_TEXT[] =
     "  MDELAY      pause calibration: a pause unit lasts MDELAY/532 ms (532 when unset,\n"
     "              0 for no pauses)\n"
     "  COMSPEC     the command interpreter of the screen-lines command (/bin/sh when unset)\n"
+    "  MTA_AMBIGUOUS  narrow or wide: how the terminal draws characters of ambiguous\n"
+    "              width (Greek, box drawing, circled digits); without it, mta asks\n"
+    "              the terminal at start-up\n"
     "\n"
     "Exit status:\n"
     "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
@@ -200,14 +206,42 @@ int run_interactive(const Options &options) {
   return code;
 }
 
+// The locale named by the environment, as setlocale looks for it.
+std::string named_locale() {
+  for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char *value = std::getenv(name); value && *value) return value;
+  return "";
+}
+
+bool names_utf8(std::string name) {
+  for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+// Only the character set and the system's messages come from the locale; loading every category
+// would cost a dozen files at each start for nothing the program uses. A UTF-8 locale that is
+// named but not installed (as when ssh forwards LANG=ja_JP.UTF-8 to a machine without it) is
+// taken as UTF-8 all the same.
+void take_locale() {
+  if (!std::setlocale(LC_CTYPE, "") && names_utf8(named_locale()))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::setlocale(LC_MESSAGES, "");
+}
+
+// Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
+void say_how_to_show_japanese() {
+  if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
+  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
+               nl_langinfo(CODESET));
+}
+
 } // namespace
 
 int mta_main(int argc, char **argv) {
-  // Only the character set and the system's messages come from the locale; loading every
-  // category would cost a dozen files at each start for nothing the program uses.
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
+  take_locale();
   Options options = parse_command_line(argc, argv);
+  if (options.mode == Mode::Interactive || (options.mode == Mode::Print && !options.sjis))
+    say_how_to_show_japanese();
   switch (options.mode) {
   case Mode::Help: return print_help();
   case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;

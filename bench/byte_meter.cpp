@@ -1,6 +1,7 @@
 // The byte meter: the real program (build/mta, ncursesw) on a pseudo-terminal of 80 x 25 with
 // TERM=xterm-256color, counting the bytes that reach the terminal for single keys and for the
 // start-up to the first full screen, with the time to that screen and the peak memory of the run.
+// The terminal answers the program's start-up question about ambiguous-width characters at once.
 //
 // Output: one "name value unit" line a figure, for bench/run. --dump also shows each step's bytes.
 #include <algorithm>
@@ -105,11 +106,23 @@ Run start_program(const Program &program, const std::filesystem::path &dir,
   return run;
 }
 
+// The start-up question (the cursor home, one ambiguous-width character, a cursor position request)
+// answered as a terminal that draws that character one column wide answers it.
+void answer_questions(const Run &run, const std::string &bytes, size_t &scanned) {
+  const std::string question = "\033[6n";
+  for (size_t at; (at = bytes.find(question, scanned)) != std::string::npos;) {
+    scanned = at + question.size();
+    const char answer[] = "\033[1;2R";
+    if (write(run.master, answer, sizeof answer - 1) != sizeof answer - 1) fail("write");
+  }
+}
+
 // Everything the program writes until it has been quiet for a while; last is the time of the
 // last byte.
 std::string drain(const Run &run, Clock::time_point &last,
                   std::chrono::milliseconds quiet = QUIET) {
   std::string bytes;
+  size_t scanned = 0;
   last = Clock::now();
   for (;;) {
     struct pollfd p = {run.master, POLLIN, 0};
@@ -120,6 +133,7 @@ std::string drain(const Run &run, Clock::time_point &last,
     if (n <= 0) break;
     last = Clock::now();
     bytes.append(buffer, static_cast<size_t>(n));
+    answer_questions(run, bytes, scanned);
   }
   return bytes;
 }

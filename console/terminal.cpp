@@ -281,7 +281,7 @@ void write_to_terminal(const std::string &bytes) {
   }
 }
 
-TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {}
+TerminalDevice::TerminalDevice(cp932::Codeset codeset) : form_(cp932::form_of(codeset)) {}
 
 TerminalDevice::~TerminalDevice() { close(); }
 
@@ -304,6 +304,7 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   if (!renderer_) resize_term(lines, columns);
   set_line_count(lines, columns);
   take_cleared_screen();
+  take_ambiguous_width();
   tcgetattr(STDOUT_FILENO, &program_modes);
   open_ = true;
   open_device = this;
@@ -393,7 +394,7 @@ std::unique_ptr<Terminal> open_terminal(std::string &error) {
             " lines; mta needs at least 80 columns and 8 lines";
     return nullptr;
   }
-  auto device = std::make_unique<TerminalDevice>(cp932::locale_is_utf8());
+  auto device = std::make_unique<TerminalDevice>(cp932::locale_codeset());
   if (!device->start(height, width, error)) return nullptr;
   return device;
 }

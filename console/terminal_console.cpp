@@ -2,12 +2,13 @@
 // lines they look like (the highlight as reverse video, double-byte characters as the Unicode
 // character of their code, cp932::glyph, the key legend on line L) and sent at flush(), when the
 // program waits for a key: by the difference renderer in one write, or through ncurses on a
-// terminal that the renderer cannot drive.
+// terminal that the renderer cannot drive; in the locale's character set (cp932::utf8_in).
 #include <algorithm>
 #define NCURSES_NOMACROS
 #include <curses.h>
 
 #include "console/terminal_device.h"
+#include "console/terminal_frame.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
 
@@ -19,32 +20,10 @@ std::vector<ScreenCell> blank_line(uint16_t flags) {
   return std::vector<ScreenCell>(SCREEN_WIDTH + 2, ScreenCell{' ', flags});
 }
 
-uint16_t half_of(const ScreenCell &c) { return c.flags & CELL_HALF_MASK; }
-
 } // namespace
 
-bool TerminalDevice::is_pair(int line, int position) const {
-  const auto &row = cells_[line];
-  return position < SCREEN_WIDTH && half_of(row[position]) == CELL_LEFT_HALF &&
-         half_of(row[position + 1]) == CELL_RIGHT_HALF &&
-         row[position].code == row[position + 1].code;
-}
-
 void TerminalDevice::build_line(int line) {
-  TerminalLine &out = frame_[line - 1];
-  int width = static_cast<int>(out.size());
-  std::fill(out.begin(), out.end(), TerminalCell{});
-  const auto &row = cells_[line];
-  for (int x = 1; x <= width;) {
-    const ScreenCell &c = row[x];
-    cp932::Glyph g{" ", 1}; // half of a double-byte character whose other half was overwritten
-    if (is_pair(line, x) || half_of(c) == 0) g = cp932::glyph(c.code, utf8_);
-    if (x - 1 + g.columns > width) return;
-    bool reverse = (c.flags & ATTR_HIGHLIGHT) != 0;
-    out[x - 1] = {g.text, static_cast<uint8_t>(g.columns), reverse};
-    for (int i = 1; i < g.columns; ++i) out[x - 1 + i] = {"", 0, reverse};
-    x += g.columns;
-  }
+  build_terminal_line(cells_[line], frame_[line - 1], form_);
 }
 
 void TerminalDevice::changed(int line) {
@@ -160,8 +139,9 @@ void TerminalDevice::draw_with_curses(const TerminalFrame &frame) {
       const TerminalCell &c = frame[line][x];
       if (c.columns == 0) continue;
       wattrset(stdscr, c.reverse ? A_REVERSE : A_NORMAL);
-      mvwaddnstr(stdscr, static_cast<int>(line), static_cast<int>(x), c.text.begin(),
-                 static_cast<int>(c.text.size()));
+      std::string text = cp932::utf8_in(c.text, form_.codeset);
+      mvwaddnstr(stdscr, static_cast<int>(line), static_cast<int>(x), text.c_str(),
+                 static_cast<int>(text.size()));
     }
   wattrset(stdscr, A_NORMAL);
   if (!cursor_visible_ && shown_cursor_ != 0) {
@@ -181,5 +161,7 @@ void TerminalDevice::flush() {
   if (!open_ || suspended_) return;
   const TerminalFrame &frame = current_frame();
   if (!renderer_) return draw_with_curses(frame);
-  write_to_terminal(renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_));
+  std::string bytes = renderer_->update(frame, cursor_visible_, cursor_line_, cursor_position_);
+  if (form_.codeset != cp932::Codeset::Utf8) bytes = cp932::utf8_in(bytes, form_.codeset);
+  write_to_terminal(bytes);
 }

@@ -10,6 +10,7 @@
 #include "console/device.h"
 #include "console/diff_renderer.h"
 #include "console/terminal.h"
+#include "core/cp932.h"
 
 // The terminal's size as the kernel reports it; false when it cannot be read.
 bool terminal_size(int &height, int &width);
@@ -30,7 +31,7 @@ void write_to_terminal(const std::string &bytes);
 
 class TerminalDevice final : public Terminal, public ConsoleDevice, public KeyboardDevice {
 public:
-  explicit TerminalDevice(bool utf8);
+  explicit TerminalDevice(cp932::Codeset codeset);
   ~TerminalDevice() override;
 
   // Terminal
@@ -64,7 +65,6 @@ public:
   bool take_new_size();
 
 private:
-  bool is_pair(int line, int position) const;
   // The terminal line of a cell line (the key legend's included) as it is to look.
   void build_line(int line);
   void changed(int line);
@@ -88,8 +88,13 @@ private:
   bool next_character(int &ch, bool &is_key);
   void add_key(int ch, bool is_key, bool alt);
   void define_modified_keys();
+  // At start-up: how the terminal draws ambiguous-width characters, from MTA_AMBIGUOUS or by
+  // asking it; what was typed meanwhile is kept for the keyboard.
+  void take_ambiguous_width();
 
-  bool utf8_;
+  // The locale's character set, and whether ambiguous-width characters are drawn wide (asked at
+  // start-up).
+  cp932::DisplayForm form_;
   bool open_ = false;
   bool suspended_ = false;
   int lines_ = 0;

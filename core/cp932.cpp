@@ -2,7 +2,9 @@
 // lacks the NEC and IBM rows), from tables written once with iconv (core/cp932_tables.inc): the
 // program loads no conversion module and builds nothing at start-up. With them, the program's own
 // marks for the codes that Unicode draws differently: the grid's graphic bytes, the arrows 1Ch-1Fh,
-// the ruled-line codes of row 86h and codes with no character.
+// the ruled-line codes of row 86h and codes with no character, in the forms of terminals that draw
+// ambiguous-width characters narrow or wide. The locale's other character sets (EUC-JP,
+// Shift-JIS) go through iconv at run time, and only in such a locale.
 #include "core/cp932.h"
 
 #include "core/cp932_layout.h"
@@ -10,8 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iconv.h>
 #include <iterator>
 #include <langinfo.h>
 #include <wchar.h>
@@ -94,28 +98,43 @@ constexpr RuledPiece RULED_PIECES[] = {
 // a highlighted area are a left half block: drawn highlighted (reverse video) left of the cursor
 // cell its right half is lit, drawn normal right of it its left half is, so the cursor cell reads
 // as one bar from the middle of one separator to the middle of the next, where the separators'
-// lines stand.
+// lines stand. Those marks are ambiguous-width characters: a terminal that draws them wide gets
+// marks of one column everywhere, the edges as the right half block drawn the other way round,
+// which lights the same halves.
 struct SingleMark {
   unsigned code;
   const char *utf8;
+  const char *wide; // with ambiguous-width characters drawn wide
+  bool wide_inverse;
   const char *ascii;
 };
 constexpr SingleMark SINGLE_MARKS[] = {
-    {0x96, "│", "|"}, // separator
-    {0x8A, "▌", "|"}, // a highlighted area begins to its right (drawn highlighted)
-    {0x8B, "▌", "|"}, // a highlighted area ends to its left (drawn normal)
-    {0x8E, "┼", "+"}, // corner of the header line
-    {0x1C, "→", ">"}, {0x1D, "←", "<"}, {0x1E, "↑", "^"}, {0x1F, "↓", "v"},
+    {0x96, "│", "|", false, "|"}, // separator
+    {0x8A, "▌", "▐", true, "|"},  // a highlighted area begins to its right (drawn highlighted)
+    {0x8B, "▌", "▐", true, "|"},  // a highlighted area ends to its left (drawn normal)
+    {0x8E, "┼", "+", false, "+"}, // corner of the header line
+    {0x1C, "→", ">", false, ">"}, {0x1D, "←", "<", false, "<"},
+    {0x1E, "↑", "^", false, "^"}, {0x1F, "↓", "v", false, "v"},
 };
 
-Glyph single_byte_glyph(unsigned code, bool utf8) {
-  for (const auto &m : SINGLE_MARKS)
-    if (m.code == code) return {utf8 ? m.utf8 : m.ascii, 1};
+Glyph single_byte_glyph(unsigned code, DisplayForm form) {
+  bool unicode_marks = form.codeset == Codeset::Utf8;
+  for (const auto &m : SINGLE_MARKS) {
+    if (m.code != code) continue;
+    if (!unicode_marks) return {m.ascii, 1};
+    if (form.wide_ambiguous) return {m.wide, 1, m.wide_inverse};
+    return {m.utf8, 1};
+  }
   if (code >= 0x20 && code < 0x7F) return {std::string(1, static_cast<char>(code)), 1};
   if (code >= 0xA1 && code <= 0xDF) // half-width katakana
-    return {utf8 ? encode_utf8(0xFF61 + (code - 0xA1)) : "?", 1};
+    return {form.codeset == Codeset::Ascii ? "?" : encode_utf8(0xFF61 + (code - 0xA1)), 1};
   // any other lone or control byte: a neutral one-column mark
-  return {utf8 ? "·" : ".", 1};
+  return {unicode_marks && !form.wide_ambiguous ? "·" : ".", 1};
+}
+
+// The first character of a ruled piece: drawn wide, it fills both columns alone.
+std::string first_character(const char *utf8) {
+  return std::string(utf8, utf8_length(static_cast<unsigned char>(utf8[0])));
 }
 
 // ASCII is the same in both, and most texts (file names, typed numbers) are nothing else: they
@@ -128,15 +147,6 @@ bool is_ascii(std::string_view text) {
 }
 
 } // namespace
-
-bool locale_is_utf8() {
-  const char *cs = nl_langinfo(CODESET);
-  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-}
-
-std::string from_locale(std::string_view text) {
-  return locale_is_utf8() ? from_utf8(text) : std::string(text);
-}
 
 std::string from_utf8(std::string_view utf8) {
   if (is_ascii(utf8)) return std::string(utf8);
@@ -158,15 +168,19 @@ char32_t to_unicode(unsigned code) {
   return double_byte_unicode(code);
 }
 
-Glyph glyph(unsigned code, bool utf8) {
-  if (code < 256) return single_byte_glyph(code, utf8);
+Glyph glyph(unsigned code, DisplayForm form) {
+  if (code < 256) return single_byte_glyph(code, form);
+  bool ascii = form.codeset == Codeset::Ascii;
   for (const auto &p : RULED_PIECES)
-    if (p.code == code) return {utf8 ? p.utf8 : p.ascii, 2};
+    if (p.code == code)
+      return {ascii ? p.ascii : form.wide_ambiguous ? first_character(p.utf8) : p.utf8, 2};
   char32_t u = to_unicode(code);
-  if (!utf8 || u == 0) return {utf8 ? "〓" : "??", 2};
+  if (ascii || u == 0) return {ascii ? "??" : "〓", 2};
+  if (form.codeset != Codeset::Utf8) return {encode_utf8(u), 2}; // every one two columns there
   int w = wcwidth(static_cast<wchar_t>(u));
   if (w == 2) return {encode_utf8(u), 2};
-  if (w == 1) return {encode_utf8(u) + " ", 2}; // ambiguous width: keep the second cell blank
+  // ambiguous width: drawn wide by the terminal, or narrow with the second cell kept blank
+  if (w == 1) return {encode_utf8(u) + (form.wide_ambiguous ? "" : " "), 2};
   return {"〓", 2};
 }
 
@@ -184,20 +198,137 @@ std::string to_utf8(std::string_view text) {
   return out;
 }
 
-std::string to_display(std::string_view text, bool utf8) {
+std::string to_display(std::string_view text, DisplayForm form) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     bool lead = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
     if (lead && i + 1 < text.size()) {
-      out += glyph(b * 256u + static_cast<unsigned char>(text[i + 1]), utf8).text;
+      out += glyph(b * 256u + static_cast<unsigned char>(text[i + 1]), form).text;
       i += 2;
     } else {
-      out += glyph(b, utf8).text;
+      out += glyph(b, form).text;
       i += 1;
     }
   }
   return out;
 }
+
+namespace {
+
+struct CodesetName {
+  const char *name; // as nl_langinfo(CODESET) gives it
+  Codeset codeset;
+};
+constexpr CodesetName CODESET_NAMES[] = {
+    {"UTF-8", Codeset::Utf8},         {"utf8", Codeset::Utf8},
+    {"EUC-JP", Codeset::EucJp},       {"EUCJP", Codeset::EucJp},
+    {"SHIFT_JIS", Codeset::ShiftJis}, {"SJIS", Codeset::ShiftJis},
+    {"CP932", Codeset::ShiftJis},     {"WINDOWS-31J", Codeset::ShiftJis},
+};
+
+// iconv's name for a codeset's conversions; the Microsoft form of EUC-JP maps ～ and － (and the
+// NEC and IBM rows) as CP932 does, where plain EUC-JP lacks them.
+const char *iconv_name(Codeset codeset) {
+  return codeset == Codeset::EucJp ? "EUC-JP-MS" : "CP932";
+}
+
+// One converter each way and codeset, opened when first needed: a UTF-8 or ASCII locale never
+// loads a conversion module.
+iconv_t converter(Codeset codeset, bool to_codeset) {
+  static iconv_t opened[2][2] = {{iconv_t(-1), iconv_t(-1)}, {iconv_t(-1), iconv_t(-1)}};
+  iconv_t &c = opened[codeset == Codeset::EucJp][to_codeset];
+  if (c == iconv_t(-1))
+    c = to_codeset ? iconv_open(iconv_name(codeset), "UTF-8")
+                   : iconv_open("UTF-8", iconv_name(codeset));
+  return c;
+}
+
+// Converts all of text; an input sequence that the target lacks or that is malformed becomes
+// replacement and is passed over (the whole character from UTF-8, else one byte).
+std::string convert(iconv_t c, std::string_view text, std::string_view replacement,
+                    bool from_utf8_text) {
+  std::string out;
+  if (c == iconv_t(-1)) return out;
+  iconv(c, nullptr, nullptr, nullptr, nullptr);
+  char *in = const_cast<char *>(text.data());
+  size_t left = text.size();
+  char buffer[1024];
+  while (left > 0) {
+    char *next = buffer;
+    size_t room = sizeof buffer;
+    size_t result = iconv(c, &in, &left, &next, &room);
+    out.append(buffer, static_cast<size_t>(next - buffer));
+    if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    size_t skip = from_utf8_text ? std::min(utf8_length(static_cast<unsigned char>(*in)), left) : 1;
+    out += replacement;
+    in += skip;
+    left -= skip;
+    iconv(c, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+// A text with each character that is not ASCII as one ?.
+std::string ascii_marks(std::string_view utf8) {
+  std::string out;
+  for (char ch : utf8) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80)
+      out += ch;
+    else if (!is_continuation(b))
+      out += '?';
+  }
+  return out;
+}
+
+} // namespace
+
+Codeset locale_codeset() {
+  const char *name = nl_langinfo(CODESET);
+  for (const auto &n : CODESET_NAMES)
+    if (name && std::strcmp(name, n.name) == 0) return n.codeset;
+  return Codeset::Ascii;
+}
+
+DisplayForm form_of(Codeset codeset, bool wide_ambiguous) {
+  bool legacy = codeset == Codeset::EucJp || codeset == Codeset::ShiftJis;
+  return {codeset, wide_ambiguous || legacy};
+}
+
+std::optional<bool> ambiguous_setting(const char *value) {
+  if (value && std::strcmp(value, "wide") == 0) return true;
+  if (value && std::strcmp(value, "narrow") == 0) return false;
+  return std::nullopt;
+}
+
+std::string utf8_in(std::string_view utf8, Codeset codeset) {
+  if (codeset == Codeset::Utf8 || is_ascii(utf8)) return std::string(utf8);
+  if (codeset == Codeset::Ascii) return ascii_marks(utf8);
+  bool euc = codeset == Codeset::EucJp;
+  static const std::string replacement[2] = {
+      convert(converter(Codeset::ShiftJis, true), "〓", "", true),
+      convert(converter(Codeset::EucJp, true), "〓", "", true)};
+  return convert(converter(codeset, true), utf8, replacement[euc], true);
+}
+
+std::string from_codeset(std::string_view text, Codeset codeset) {
+  switch (codeset) {
+  case Codeset::Utf8: return from_utf8(text);
+  case Codeset::EucJp:
+    return is_ascii(text) ? std::string(text)
+                          : from_utf8(convert(converter(codeset, false), text, "", false));
+  default: return std::string(text);
+  }
+}
+
+std::string to_locale(std::string_view sjis_text, bool display, bool wide_ambiguous) {
+  Codeset codeset = locale_codeset();
+  std::string text =
+      display ? to_display(sjis_text, form_of(codeset, wide_ambiguous)) : to_utf8(sjis_text);
+  return utf8_in(text, codeset);
+}
+
+std::string from_locale(std::string_view text) { return from_codeset(text, locale_codeset()); }
 
 } // namespace cp932

@@ -15,7 +15,7 @@ namespace {
 
 // Standard output in the locale's encoding.
 void write_out(std::string_view sjis_text) {
-  std::string text = cp932::locale_is_utf8() ? cp932::to_utf8(sjis_text) : std::string(sjis_text);
+  std::string text = cp932::to_locale(sjis_text);
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 

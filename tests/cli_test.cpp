@@ -20,7 +20,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithEveryOption) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: mta [FILE]\n", 0), 0u) << run.out;
   for (const char *part : {"mta --print [--framed] [--sjis] FILE", "--framed", "--sjis", "--help",
-                           "--version", "MTA_DRIVES", "MDELAY", "COMSPEC"})
+                           "--version", "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
     EXPECT_TRUE(contains(run.out, part)) << part;
 }
 

@@ -1,23 +1,16 @@
-// The difference renderer: the bytes it sends for a change, and (through a small model of an
+// The difference renderer: the bytes it sends for a change, and (through the model of an
 // xterm-like terminal fed with those bytes) that the terminal ends up showing the wanted frame.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "console/diff_renderer.h"
+#include "tests/support/terminal_model.h"
 
 namespace {
-
-TerminalCodes xterm_codes() {
-  TerminalCodes codes;
-  codes.repeat = codes.column_address = codes.line_address = true;
-  codes.clear_to_end = codes.scroll_region = codes.stays_at_margin = true;
-  codes.hide_cursor = "\033[?25l";
-  codes.show_cursor = "\033[?25h";
-  return codes;
-}
 
 // A frame from one text a line: ASCII a column, '#' a reverse blank, '>' the two-column "＞" and
 // '<' the same in reverse.
@@ -145,125 +138,10 @@ TEST(DiffRenderer, ShowsTheCursorWhereItIsPlaced) {
   EXPECT_EQ(d.renderer.release(), "\033[m\033[?25h");
 }
 
-// An xterm-like terminal for the bytes above: what each column shows and in which attribute.
-class TerminalModel {
-public:
-  TerminalModel(int lines, int columns)
-      : columns_(columns), cells_(lines, std::vector<Cell>(columns)), bottom_(lines) {}
-
-  void feed(const std::string &bytes) {
-    for (size_t i = 0; i < bytes.size();) i = step(bytes, i);
-  }
-  // The frame's look in the same terms: a character a column, "" right of a two-column one.
-  static std::vector<std::vector<std::string>> look_of(const TerminalFrame &frame) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto &line : frame) {
-      out.emplace_back();
-      for (const auto &c : line) {
-        if (c.columns == 0) continue;
-        std::string attribute = c.reverse ? "R" : "N";
-        if (c.text == "＞")
-          out.back().insert(out.back().end(), {attribute + "＞", attribute});
-        else
-          for (char ch : c.text) out.back().push_back(attribute + ch);
-      }
-    }
-    return out;
-  }
-  std::vector<std::vector<std::string>> look() const {
-    std::vector<std::vector<std::string>> out;
-    for (const auto &line : cells_) {
-      out.emplace_back();
-      for (const auto &c : line) out.back().push_back((c.reverse ? "R" : "N") + c.text);
-    }
-    return out;
-  }
-
-private:
-  struct Cell {
-    std::string text = " ";
-    bool reverse = false;
-  };
-
-  size_t step(const std::string &b, size_t i) {
-    unsigned char c = b[i];
-    if (c == '\033' && b[i + 1] == 'M') return reverse_index(), i + 2;
-    if (c == '\033' && b[i + 1] == '[') return control(b, i + 2);
-    if (c == '\r') return column_ = 0, pending_ = false, i + 1;
-    if (c == '\n') return line_feed(), i + 1;
-    if (c == '\b') return column_ = std::max(column_ - 1, 0), pending_ = false, i + 1;
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
-    put(b.substr(i, n));
-    return i + n;
-  }
-  size_t control(const std::string &b, size_t i) {
-    if (b[i] == '?') { // a private mode: the cursor shown or hidden
-      while (!isalpha(static_cast<unsigned char>(b[i]))) ++i;
-      return i + 1;
-    }
-    std::vector<int> p{0};
-    for (; b[i] == ';' || isdigit(static_cast<unsigned char>(b[i])); ++i)
-      b[i] == ';' ? p.push_back(0) : void(p.back() = p.back() * 10 + (b[i] - '0'));
-    int n = std::max(p[0], 1);
-    switch (b[i]) {
-    case 'H': line_ = n - 1, column_ = p.size() > 1 ? std::max(p[1], 1) - 1 : 0; break;
-    case 'G': column_ = n - 1; break;
-    case 'd': line_ = n - 1; break;
-    case 'C': column_ = std::min(column_ + n, columns_ - 1); break;
-    case 'b':
-      for (int k = 0; k < n; ++k) put(last_);
-      break;
-    case 'K':
-      for (int x = column_; x < columns_; ++x) cells_[line_][x] = Cell{};
-      break;
-    case 'J':
-      for (auto &l : cells_) l.assign(columns_, Cell{});
-      break;
-    case 'm': reverse_ = p[0] == 7; break;
-    case 'r':
-      top_ = n, bottom_ = p.size() > 1 ? p[1] : static_cast<int>(cells_.size()),
-      line_ = column_ = 0;
-      break;
-    default: ADD_FAILURE() << "unknown control " << b[i];
-    }
-    if (b[i] != 'b') pending_ = false;
-    return i + 1;
-  }
-  void put(const std::string &text) {
-    last_ = text;
-    int width = text == "＞" ? 2 : 1;
-    if (pending_ || column_ + width > columns_) column_ = 0, line_feed();
-    pending_ = false;
-    auto &line = cells_[line_];
-    if (column_ > 0 && line[column_].text.empty()) line[column_ - 1].text = " ";
-    int end = column_ + width;
-    if (end < columns_ && line[end].text.empty()) line[end].text = " ";
-    line[column_] = {text, reverse_};
-    if (width == 2) line[column_ + 1] = {"", reverse_};
-    column_ = end;
-    if (column_ == columns_) column_ = columns_ - 1, pending_ = true;
-  }
-  void line_feed() {
-    if (line_ + 1 != bottom_) return void(line_ = std::min(line_ + 1, int(cells_.size()) - 1));
-    cells_.erase(cells_.begin() + (top_ - 1));
-    cells_.insert(cells_.begin() + (bottom_ - 1), std::vector<Cell>(columns_));
-  }
-  void reverse_index() {
-    if (line_ + 1 != top_) return void(line_ = std::max(line_ - 1, 0));
-    cells_.erase(cells_.begin() + (bottom_ - 1));
-    cells_.insert(cells_.begin() + (top_ - 1), std::vector<Cell>(columns_));
-  }
-
-  int columns_;
-  std::vector<std::vector<Cell>> cells_;
-  int line_ = 0, column_ = 0, top_ = 1, bottom_;
-  bool reverse_ = false, pending_ = false;
-  std::string last_ = " ";
-};
-
 // Random frames, some of them the one before scrolled: whatever the renderer sends, the terminal
 // then shows exactly the frame.
 TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
+  std::setlocale(LC_ALL, "C.UTF-8"); // the terminal's widths
   constexpr int LINES = 6, COLUMNS = 12;
   std::mt19937 random(7);
   const char pieces[] = "ab  ##><";
@@ -300,7 +178,8 @@ TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
       }
       TerminalFrame frame = frame_of(texts);
       terminal.feed(renderer.update(frame, false, 1, 1));
-      ASSERT_EQ(terminal.look(), TerminalModel::look_of(frame)) << "round " << round;
+      ASSERT_EQ(terminal.look(), terminal.look_of(frame)) << "round " << round;
+      ASSERT_EQ(terminal.unknown_controls(), 0);
     }
   }
 }

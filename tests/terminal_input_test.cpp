@@ -11,6 +11,7 @@
 #include "console/terminal_input.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "tests/support/terminal_model.h"
 
 namespace {
 
@@ -130,15 +131,29 @@ TEST(TerminalKeyMap, ModifierParameterOfEscapeSequences) {
   EXPECT_EQ(terminal_input::modifiers_of_parameter(6), SHIFT_BIT | FUNCTION_BIT);
 }
 
-// Terminal columns of a UTF-8 text as the terminal counts them.
-int display_width(const std::string &utf8) {
-  std::mbstate_t state{};
-  const char *p = utf8.c_str();
-  std::wstring wide(utf8.size() + 1, L'\0');
-  size_t n = std::mbsrtowcs(wide.data(), &p, wide.size(), &state);
-  if (n == static_cast<size_t>(-1)) return -1;
-  return wcswidth(wide.c_str(), n);
+// Terminal columns of a UTF-8 text on a terminal that draws ambiguous-width characters narrow or
+// wide.
+int display_width(const std::string &utf8, bool wide_ambiguous) {
+  TerminalModel terminal(1, 1, wide_ambiguous);
+  int columns = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    wchar_t c = 0;
+    std::mbstate_t state{};
+    size_t n = std::mbrtowc(&c, utf8.data() + i, utf8.size() - i, &state);
+    if (n == 0 || n > utf8.size() - i) return -1;
+    columns += terminal.width(static_cast<char32_t>(c));
+    i += n;
+  }
+  return columns;
 }
+
+using cp932::Codeset;
+using cp932::DisplayForm;
+
+// The forms a terminal shows: UTF-8 with ambiguous-width characters narrow and wide, the ASCII of
+// a locale that cannot show Japanese (EUC-JP and Shift-JIS draw as the wide form).
+const DisplayForm FORMS[] = {
+    {Codeset::Utf8, false}, {Codeset::Utf8, true}, {Codeset::Ascii, false}};
 
 class GlyphTable : public ::testing::Test {
 protected:
@@ -148,10 +163,11 @@ protected:
 // Each cell keeps its column: a single-byte code is drawn one column wide, a double-byte code two.
 TEST_F(GlyphTable, EverySingleByteCodeTakesOneColumn) {
   for (unsigned code = 0; code < 256; ++code) {
-    for (bool utf8 : {true, false}) {
-      auto g = cp932::glyph(code, utf8);
+    for (DisplayForm form : FORMS) {
+      auto g = cp932::glyph(code, form);
       EXPECT_EQ(g.columns, 1) << code;
-      EXPECT_EQ(display_width(g.text), 1) << code << " utf8 " << utf8;
+      EXPECT_EQ(display_width(g.text, form.wide_ambiguous), 1)
+          << code << " wide " << form.wide_ambiguous;
     }
   }
 }
@@ -162,10 +178,11 @@ TEST_F(GlyphTable, EveryDoubleByteCodeTakesTwoColumns) {
     for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
       if (trail == 0x7F) continue;
       unsigned code = lead * 256 + trail;
-      for (bool utf8 : {true, false}) {
-        auto g = cp932::glyph(code, utf8);
+      for (DisplayForm form : FORMS) {
+        auto g = cp932::glyph(code, form);
         ASSERT_EQ(g.columns, 2) << std::hex << code;
-        ASSERT_EQ(display_width(g.text), 2) << std::hex << code << " utf8 " << utf8;
+        ASSERT_EQ(display_width(g.text, form.wide_ambiguous), 2)
+            << std::hex << code << " wide " << form.wide_ambiguous;
       }
     }
   }
@@ -174,17 +191,26 @@ TEST_F(GlyphTable, EveryDoubleByteCodeTakesTwoColumns) {
 // The grid's graphic bytes: the separator, the two edges of a highlighted area and the corner
 // are one-column marks of at most three bytes each; the edges share one mark so that, drawn
 // highlighted to the left of the cursor cell and normal to its right, the cursor cell reads as
-// one bar between the separators' lines.
+// one bar between the separators' lines. Drawn wide, the edges are the mirror-image mark drawn
+// the other way round, which lights the same halves.
 TEST_F(GlyphTable, GridMarks) {
   const unsigned separator = 0x96, begin = 0x8A, end = 0x8B, corner = 0x8E;
+  const DisplayForm wide{Codeset::Utf8, true};
   for (unsigned code : {separator, begin, end, corner}) {
     auto g = cp932::glyph(code);
     EXPECT_LE(g.text.size(), 3u) << code;
-    EXPECT_EQ(cp932::glyph(code, false).text.size(), 1u) << code;
+    EXPECT_EQ(cp932::glyph(code, {Codeset::Ascii}).text.size(), 1u) << code;
+    EXPECT_FALSE(g.inverse);
+    EXPECT_EQ(cp932::glyph(code, wide).inverse, code == begin || code == end) << code;
   }
-  EXPECT_EQ(cp932::glyph(begin).text, cp932::glyph(end).text);
-  EXPECT_NE(cp932::glyph(begin).text, cp932::glyph(separator).text);
+  for (DisplayForm form : {DisplayForm{}, wide}) {
+    EXPECT_EQ(cp932::glyph(begin, form).text, cp932::glyph(end, form).text);
+    EXPECT_NE(cp932::glyph(begin, form).text, cp932::glyph(separator, form).text);
+  }
+  EXPECT_EQ(cp932::glyph(begin).text, "▌");
+  EXPECT_EQ(cp932::glyph(begin, wide).text, "▐");
   EXPECT_EQ(cp932::to_display("\x1C\x1D\x1E\x1F"), "→←↑↓");
+  EXPECT_EQ(cp932::to_display("\x1C\x1D\x1E\x1F", wide), "><^v");
 }
 
 // ASCII takes a short way through both conversions; it must come out as the converter gives it,

@@ -1,0 +1,139 @@
+// The pseudo-terminal runner: fork, exec of build/mta on the terminal side, and a reader that
+// feeds the terminal model and answers ESC [ 6 n with the model's cursor position.
+#include "tests/support/pty_run.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char QUESTION[] = "\033[6n";
+
+fs::path make_directory() {
+  char pattern[] = "/tmp/mta-pty-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+} // namespace
+
+PtyRun::PtyRun(PtyOptions options)
+    : options_(std::move(options)), directory_(make_directory()),
+      terminal_(25, 80, options_.wide_ambiguous) {
+  for (const auto &[name, bytes] : options_.files)
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    int err = open((directory_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    close(master_);
+    if (chdir(directory_.c_str()) != 0) _exit(127);
+    for (const char *name :
+         {"LC_ALL", "LC_CTYPE", "LANG", "MTA_AMBIGUOUS", "MTA_DRIVES", "LINES", "COLUMNS"})
+      unsetenv(name);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("MDELAY", "0", 1);
+    for (const auto &[name, value] : options_.environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char *> argv{const_cast<char *>(MTA_BINARY)};
+    for (auto &a : options_.arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(MTA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(slave);
+}
+
+PtyRun::~PtyRun() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  fs::remove_all(directory_);
+}
+
+// One read, fed to the terminal; each whole question seen is answered as the terminal would.
+bool PtyRun::read_some(int timeout_ms) {
+  struct pollfd p = {master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<size_t>(n));
+  for (size_t at; (at = output_.find(QUESTION, scanned_)) != std::string::npos;) {
+    terminal_.feed(output_.substr(scanned_, at - scanned_));
+    scanned_ = at + sizeof QUESTION - 1;
+    if (questions_++ == 0) send(options_.typed_at_question);
+    std::this_thread::sleep_for(std::chrono::milliseconds(options_.answer_delay_ms));
+    if (options_.answers)
+      send("\033[" + std::to_string(terminal_.cursor_line()) + ";" +
+           std::to_string(terminal_.cursor_column()) + "R");
+  }
+  size_t end = output_.size(); // a question cut in two by the read waits for its rest
+  for (size_t k = sizeof QUESTION - 2; k >= 1; --k)
+    if (end - scanned_ >= k && output_.compare(end - k, k, QUESTION, k) == 0) {
+      end -= k;
+      break;
+    }
+  terminal_.feed(output_.substr(scanned_, end - scanned_));
+  scanned_ = end;
+  return true;
+}
+
+bool PtyRun::wait_for(const std::string &bytes, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (output_.find(bytes) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    read_some(static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+void PtyRun::settle(int quiet_ms) {
+  while (read_some(quiet_ms)) {}
+}
+
+void PtyRun::send(const std::string &bytes) {
+  if (!bytes.empty() && write(master_, bytes.data(), bytes.size()) < 0) return;
+}
+
+int PtyRun::wait_exit(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    read_some(20);
+  }
+  settle(50);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string PtyRun::standard_error() const {
+  std::ifstream in(directory_ / "stderr.txt", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,60 @@
+// The real build/mta on a pseudo-terminal of 80 x 25, for what tmux cannot show: the bytes it
+// sends (in any character set), keys sent as bytes, and a terminal of a chosen kind behind it
+// (the terminal model, ambiguous-width characters narrow or wide) that answers its cursor position
+// requests, or one that never answers.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/terminal_model.h"
+
+struct PtyOptions {
+  std::vector<std::string> arguments;
+  // Set in the environment (LC_ALL, LANG and MTA_AMBIGUOUS are removed first unless given here).
+  std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> files; // written into the directory first
+  bool answers = true;                      // the terminal answers cursor position requests
+  int answer_delay_ms = 0;                  // so long after the request (a slow connection)
+  bool wide_ambiguous = false;              // the terminal draws ambiguous-width characters wide
+  // Sent at the first cursor position request, before the answer (keys typed meanwhile).
+  std::string typed_at_question;
+};
+
+class PtyRun {
+public:
+  explicit PtyRun(PtyOptions options);
+  ~PtyRun();
+  PtyRun(const PtyRun &) = delete;
+  PtyRun &operator=(const PtyRun &) = delete;
+
+  const std::filesystem::path &directory() const { return directory_; }
+  // Everything the program sent so far, and the terminal that showed it.
+  const std::string &output() const { return output_; }
+  const TerminalModel &terminal() const { return terminal_; }
+  // Reads until the bytes are in the output (true) or timeout_ms pass with no sign of them.
+  bool wait_for(const std::string &bytes, int timeout_ms = 5000);
+  // Reads until nothing comes for quiet_ms.
+  void settle(int quiet_ms = 300);
+  void send(const std::string &bytes);
+  // Waits for the program's end (at most timeout_ms) and gives its exit code, -1 if none.
+  int wait_exit(int timeout_ms = 5000);
+  // What the program wrote on standard error.
+  std::string standard_error() const;
+  int questions() const { return questions_; }
+
+private:
+  bool read_some(int timeout_ms);
+
+  PtyOptions options_;
+  std::filesystem::path directory_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string output_;
+  size_t scanned_ = 0;
+  int questions_ = 0;
+  TerminalModel terminal_;
+};
