@@ -3,6 +3,7 @@
 // counts as the end of the file: a load keeps whatever it read. A line reads at most 64 KiB of
 // the file: a line with no end within them ends the file, so that a load reads a bounded amount
 // of any file.
+#include "core/cp932_layout.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
@@ -64,8 +65,6 @@ int next_byte(FileBlock &block) {
   return b;
 }
 
-bool is_pair_lead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 } // namespace
 
 bool read_line(FileBlock &block, LineBuffer &line) {
@@ -90,7 +89,7 @@ unsigned read_char(FileBlock &block) {
   require_open(block);
   for (int b; !block.end_of_file && (b = next_byte(block)) >= 0;) {
     if (b == 0 || b == 0x1A) continue;
-    if (!is_pair_lead(b)) return static_cast<unsigned>(b);
+    if (!cp932_layout::is_lead(static_cast<unsigned>(b))) return static_cast<unsigned>(b);
     int trail = next_byte(block);
     return trail < 0 ? static_cast<unsigned>(b) : static_cast<unsigned>(b * 256 + trail);
   }

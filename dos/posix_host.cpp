@@ -27,8 +27,9 @@ int Host::open_read(const std::string &path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail();
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+  int status = fstat(fd, &st);
+  if (status != 0 || !S_ISREG(st.st_mode)) {
+    int err = status != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     ::close(fd);
     return -err;
   }
