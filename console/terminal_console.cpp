@@ -11,6 +11,7 @@
 #include "console/terminal_frame.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ std::vector<ScreenCell> blank_line(uint16_t flags) {
 } // namespace
 
 void TerminalDevice::build_line(int line) {
-  build_terminal_line(cells_[line], frame_[line - 1], form_);
+  build_terminal_line(cells_[to_index(line)], frame_[to_index(line - 1)], form_);
 }
 
 void TerminalDevice::changed(int line) {
-  if (line >= 1 && line <= static_cast<int>(changed_.size())) changed_[line - 1] = true;
+  if (line >= 1 && line <= static_cast<int>(changed_.size())) changed_[to_index(line - 1)] = true;
 }
 
 const TerminalFrame &TerminalDevice::current_frame() {
@@ -40,7 +41,8 @@ const TerminalFrame &TerminalDevice::current_frame() {
 void TerminalDevice::write_cells(int line, int position, const ScreenCell *cells, int count) {
   if (line < 1 || line >= lines_) return;
   for (int i = 0; i < count; ++i)
-    if (position + i >= 1 && position + i <= SCREEN_WIDTH) cells_[line][position + i] = cells[i];
+    if (position + i >= 1 && position + i <= SCREEN_WIDTH)
+      cells_[to_index(line)][to_index(position + i)] = cells[i];
   changed(line);
 }
 
@@ -50,7 +52,8 @@ void TerminalDevice::clear_rect(int top, int left, int bottom, int right) {
   left = std::max(left, 1);
   right = std::min(right, SCREEN_WIDTH);
   for (int line = top; line <= bottom; ++line) {
-    for (int p = left; p <= right; ++p) cells_[line][p] = ScreenCell{' ', fill_};
+    for (int p = left; p <= right; ++p)
+      cells_[to_index(line)][to_index(p)] = ScreenCell{' ', fill_};
     changed(line);
   }
 }
@@ -64,7 +67,7 @@ void TerminalDevice::scroll(bool up, int top, int bottom) {
     std::rotate(first, first + 1, last);
   else
     std::rotate(first, last - 1, last);
-  cells_[up ? bottom : top] = blank_line(fill_);
+  cells_[to_index(up ? bottom : top)] = blank_line(fill_);
   int shown = static_cast<int>(frame_.size());
   for (int line = top; line <= std::min(bottom, shown); ++line) changed(line);
   if (renderer_ && bottom <= shown) renderer_->scroll(up, top, bottom);
@@ -76,7 +79,7 @@ void TerminalDevice::place_cursor(int line, int position) {
 }
 
 void TerminalDevice::set_key_legend(std::string_view text) {
-  auto &row = cells_[lines_];
+  auto &row = cells_[to_index(lines_)];
   row = blank_line(ATTR_NORMAL);
   for (size_t i = 0, x = 1; i < text.size() && x <= LEGEND_WIDTH;) {
     unsigned code = sjis::char_code(text, i);
@@ -98,14 +101,14 @@ void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
   terminal_columns_ = terminal_columns;
   int lines = std::clamp(terminal_lines, MIN_SCREEN_LINES, MAX_SCREEN_LINES);
   if (lines_ == 0) {
-    cells_.assign(lines + 1, blank_line(ATTR_NORMAL));
+    cells_.assign(to_index(lines + 1), blank_line(ATTR_NORMAL));
   } else {
     // The message line and the key legend stay at the bottom, the text cursor with them.
-    auto message = cells_[lines_ - 1], legend = cells_[lines_];
-    cells_[lines_ - 1] = cells_[lines_] = blank_line(ATTR_NORMAL);
-    cells_.resize(lines + 1, blank_line(ATTR_NORMAL));
-    cells_[lines - 1] = message;
-    cells_[lines] = legend;
+    auto message = cells_[to_index(lines_ - 1)], legend = cells_[to_index(lines_)];
+    cells_[to_index(lines_ - 1)] = cells_[to_index(lines_)] = blank_line(ATTR_NORMAL);
+    cells_.resize(to_index(lines + 1), blank_line(ATTR_NORMAL));
+    cells_[to_index(lines - 1)] = message;
+    cells_[to_index(lines)] = legend;
     if (cursor_line_ == lines_ - 1) cursor_line_ = lines - 1;
   }
   lines_ = lines;
@@ -114,8 +117,8 @@ void TerminalDevice::set_line_count(int terminal_lines, int terminal_columns) {
 
 void TerminalDevice::fit_frame() {
   int shown = std::min(lines_, terminal_lines_);
-  frame_.assign(shown, TerminalLine(std::min(SCREEN_WIDTH, terminal_columns_)));
-  changed_.assign(shown, true); // the renderer learns the size from take_cleared_screen
+  frame_.assign(to_index(shown), TerminalLine(to_index(std::min(SCREEN_WIDTH, terminal_columns_))));
+  changed_.assign(to_index(shown), true); // the renderer learns the size from take_cleared_screen
 }
 
 bool TerminalDevice::take_new_size() {

@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 #include "files/selector.h"
@@ -20,7 +21,7 @@ DirectorySteps start_steps;
 
 void return_to_start() {
   current_drive_index = start_drive;
-  drives[start_drive].current = start_steps;
+  drives[to_index(start_drive)].current = start_steps;
   read_current_path();
 }
 
@@ -68,7 +69,7 @@ void start_file_session(Host &host, std::string_view command_line) {
   read_current_path();
   app.start_path.set(app.current_path);
   start_drive = current_drive_index;
-  start_steps = drives[start_drive].current;
+  start_steps = drives[to_index(start_drive)].current;
   probe_drives();
   return_to_start();
   std::string_view argument = command_line.substr(0, command_line.find(' '));

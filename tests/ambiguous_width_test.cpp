@@ -17,6 +17,7 @@
 #include "console/terminal_width.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 #include "tests/support/scenario.h"
 #include "tests/support/terminal_model.h"
 
@@ -36,7 +37,7 @@ std::string ambiguous_sheet() {
   for (int row = 0; row < 20; ++row) {
     for (int col = 0; col < 7; ++col) {
       if (col) text += ",";
-      text += texts[(row + col) % std::size(texts)];
+      text += texts[to_index(row + col) % std::size(texts)];
     }
     text += "\r\n";
   }
@@ -74,7 +75,7 @@ Captured capture(const Screen &screen) {
   Captured c{{}, s.console.cursor_visible(), s.console.cursor_line(), s.console.cursor_position()};
   for (int line = 1; line < LINES; ++line) {
     c.cells.emplace_back(82);
-    for (int p = 1; p <= 80; ++p) c.cells.back()[p] = s.console.cell(line, p);
+    for (int p = 1; p <= 80; ++p) c.cells.back()[to_index(p)] = s.console.cell(line, p);
   }
   return c;
 }
@@ -107,7 +108,7 @@ void expect_every_column(const TerminalModel &terminal, const Captured &c, const
   auto look = terminal.look();
   for (size_t line = 0; line < c.cells.size(); ++line) {
     const auto &row = c.cells[line];
-    for (int p = 1; p <= 80; ++p) {
+    for (size_t p = 1; p <= 80; ++p) {
       uint16_t half = row[p].flags & CELL_HALF_MASK;
       std::string shown = look[line][p - 1].substr(1);
       if (half == CELL_RIGHT_HALF) {
@@ -178,7 +179,7 @@ TEST_F(AmbiguousWidthScreens, GlyphsForTheOtherSettingMisplaceTheLine) {
       if (terminal.look()[2][x].substr(1) == cp932::glyph(0x96, {Codeset::Utf8, wide}).text)
         separators += std::to_string(x + 1) + " ";
     std::string wanted;
-    for (int p = 1; p <= 80; ++p)
+    for (size_t p = 1; p <= 80; ++p)
       if (sheet.cells[2][p].code == 0x96) wanted += std::to_string(p) + " ";
     EXPECT_NE(separators, wanted) << (wide ? "wide glyphs, narrow terminal"
                                            : "narrow glyphs, wide");
@@ -240,7 +241,7 @@ TEST(AmbiguousWidthQuestion, AskedThroughAPseudoTerminal) {
     EXPECT_EQ(typed, c.typed) << c.answer;
     char question[64] = {};
     ssize_t n = read(terminal, question, sizeof question);
-    EXPECT_EQ(std::string(question, n > 0 ? n : 0), ambiguous_width::QUESTION);
+    EXPECT_EQ(std::string(question, n > 0 ? static_cast<size_t>(n) : 0), ambiguous_width::QUESTION);
     close(terminal);
     close(program);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/diff_renderer.h"
+#include "core/to_index.h"
 #include "tests/support/terminal_model.h"
 
 namespace {
@@ -162,12 +163,13 @@ TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
     renderer.cleared(LINES, COLUMNS);
     std::vector<std::string> lines(LINES, std::string(COLUMNS, ' '));
     for (int round = 0; round < 400; ++round) {
-      int top = 1 + static_cast<int>(random() % 3), bottom = top + 1 + random() % 3;
+      int top = 1 + static_cast<int>(random() % 3),
+          bottom = top + 1 + static_cast<int>(random() % 3);
       bool up = random() % 2;
       if (round % 3 == 0) {
         auto first = lines.begin() + (top - 1), last = lines.begin() + bottom;
         up ? std::rotate(first, first + 1, last) : std::rotate(first, last - 1, last);
-        lines[up ? bottom - 1 : top - 1] = std::string(COLUMNS, ' ');
+        lines[to_index(up ? bottom - 1 : top - 1)] = std::string(COLUMNS, ' ');
         renderer.scroll(up, top, bottom);
       }
       for (int k = random() % 3; k >= 0; --k) lines[random() % LINES] = random_line();

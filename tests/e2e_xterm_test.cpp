@@ -19,6 +19,7 @@
 
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ std::string sheet() {
 struct Image {
   int width = 0, height = 0;
   std::vector<unsigned char> pixels;
-  unsigned char at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  unsigned char at(int x, int y) const {
+    return pixels[to_index(y) * to_index(width) + to_index(x)];
+  }
 };
 
 Image read_pnm(const std::string &bytes) {
@@ -69,9 +72,10 @@ Image read_pnm(const std::string &bytes) {
   int samples = magic == "P6" ? 3 : 1;
   if ((magic != "P5" && magic != "P6") || image.width <= 0) return Image{};
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < static_cast<size_t>(image.width) * image.height * samples) return Image{};
-  for (size_t i = 0; i < static_cast<size_t>(image.width) * image.height; ++i)
-    image.pixels.push_back(static_cast<unsigned char>(data[i * samples]));
+  size_t pixels = to_index(image.width) * to_index(image.height);
+  if (data.size() < pixels * to_index(samples)) return Image{};
+  for (size_t i = 0; i < pixels; ++i)
+    image.pixels.push_back(static_cast<unsigned char>(data[i * to_index(samples)]));
   return image;
 }
 

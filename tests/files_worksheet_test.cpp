@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/to_index.h"
 #include "files/worksheet.h"
 #include "tests/files_fixture.h"
 #include "tests/support/round_trip.h"
@@ -337,7 +338,7 @@ TEST_F(WorksheetTest, WidthLinesAreTakenAnywhereAndBroughtIntoRange) {
     start();
     load("W.TXT", crlf_lines({"a", c.line, "b"}));
     std::array<int, 7> widths;
-    for (int col = 1; col <= 7; ++col) widths[col - 1] = column_width(col);
+    for (int col = 1; col <= 7; ++col) widths[to_index(col - 1)] = column_width(col);
     EXPECT_EQ(widths, c.widths) << c.line;
     EXPECT_EQ(text(1, 1) + "|" + text(1, 2) + "|" + text(1, 3), "a||b") << c.line;
   }

@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "core/to_index.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -38,7 +39,8 @@ void before_key(void *context) {
   w.shown = true;
   for (int row = 1; row <= ROW_COUNT; ++row)
     for (int col = 1; col <= COLUMN_COUNT; ++col) w.sheet.texts.emplace_back(cell_text(col, row));
-  for (int col = 1; col <= COLUMN_COUNT; ++col) w.sheet.widths[col - 1] = column_width(col);
+  for (int col = 1; col <= COLUMN_COUNT; ++col)
+    w.sheet.widths[to_index(col - 1)] = column_width(col);
   app.data_output_format = w.format;
   w.s.keys.type(w.then);
 }

@@ -1,6 +1,7 @@
 // The terminal model: the control sequences the renderer sends (ECMA-48 cursor moves, erases,
 // repeats, scroll regions, reverse video) and characters placed at their widths.
 #include "tests/support/terminal_model.h"
+#include "core/to_index.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,8 +79,8 @@ bool is_east_asian_ambiguous(char32_t c) {
 }
 
 TerminalModel::TerminalModel(int lines, int columns, bool wide_ambiguous)
-    : columns_(columns), wide_ambiguous_(wide_ambiguous), cells_(lines, std::vector<Cell>(columns)),
-      bottom_(lines) {}
+    : columns_(columns), wide_ambiguous_(wide_ambiguous),
+      cells_(to_index(lines), std::vector<Cell>(to_index(columns))), bottom_(lines) {}
 
 // The C library's widths of a UTF-8 locale, whatever locale the test runs in.
 int TerminalModel::width(char32_t c) const {
@@ -125,12 +126,12 @@ std::vector<std::vector<std::string>> TerminalModel::look() const {
 
 std::string TerminalModel::text(int line) const {
   std::string out;
-  for (const auto &c : cells_[line - 1]) out += c.text;
+  for (const auto &c : cells_[to_index(line - 1)]) out += c.text;
   return out;
 }
 
 size_t TerminalModel::step(const std::string &b, size_t i) {
-  unsigned char c = b[i];
+  auto c = static_cast<unsigned char>(b[i]);
   if (c == '\033' && b[i + 1] == 'M') return reverse_index(), i + 2;
   if (c == '\033' && b[i + 1] == '[') return control(b, i + 2);
   if (c == '\r') return column_ = 0, pending_ = false, i + 1;
@@ -161,10 +162,10 @@ size_t TerminalModel::control(const std::string &b, size_t i) {
     for (int k = 0; k < n; ++k) put(last_);
     break;
   case 'K':
-    for (int x = column_; x < columns_; ++x) cells_[line_][x] = Cell{};
+    for (int x = column_; x < columns_; ++x) at(line_, x) = Cell{};
     break;
   case 'J':
-    for (auto &l : cells_) l.assign(columns_, Cell{});
+    for (auto &l : cells_) l.assign(to_index(columns_), Cell{});
     break;
   case 'm': reverse_ = p[0] == 7; break;
   case 'r':
@@ -176,17 +177,20 @@ size_t TerminalModel::control(const std::string &b, size_t i) {
   return i + 1;
 }
 
+TerminalModel::Cell &TerminalModel::at(int line, int column) {
+  return cells_[to_index(line)][to_index(column)];
+}
+
 void TerminalModel::put(const std::string &text) {
   last_ = text;
   int w = width(decode(text));
   if (pending_ || column_ + w > columns_) column_ = 0, line_feed();
   pending_ = false;
-  auto &line = cells_[line_];
-  if (column_ > 0 && line[column_].text.empty()) line[column_ - 1].text = " ";
+  if (column_ > 0 && at(line_, column_).text.empty()) at(line_, column_ - 1).text = " ";
   int end = column_ + w;
-  if (end < columns_ && line[end].text.empty()) line[end].text = " ";
-  line[column_] = {text, reverse_};
-  if (w == 2) line[column_ + 1] = {"", reverse_};
+  if (end < columns_ && at(line_, end).text.empty()) at(line_, end).text = " ";
+  at(line_, column_) = {text, reverse_};
+  if (w == 2) at(line_, column_ + 1) = {"", reverse_};
   column_ = end;
   if (column_ == columns_) column_ = columns_ - 1, pending_ = true;
 }
@@ -194,11 +198,11 @@ void TerminalModel::put(const std::string &text) {
 void TerminalModel::line_feed() {
   if (line_ + 1 != bottom_) return void(line_ = std::min(line_ + 1, int(cells_.size()) - 1));
   cells_.erase(cells_.begin() + (top_ - 1));
-  cells_.insert(cells_.begin() + (bottom_ - 1), std::vector<Cell>(columns_));
+  cells_.insert(cells_.begin() + (bottom_ - 1), std::vector<Cell>(to_index(columns_)));
 }
 
 void TerminalModel::reverse_index() {
   if (line_ + 1 != top_) return void(line_ = std::max(line_ - 1, 0));
   cells_.erase(cells_.begin() + (bottom_ - 1));
-  cells_.insert(cells_.begin() + (top_ - 1), std::vector<Cell>(columns_));
+  cells_.insert(cells_.begin() + (top_ - 1), std::vector<Cell>(to_index(columns_)));
 }

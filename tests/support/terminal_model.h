@@ -42,6 +42,7 @@ private:
 
   size_t step(const std::string &b, size_t i);
   size_t control(const std::string &b, size_t i);
+  Cell &at(int line, int column);
   void put(const std::string &text);
   void line_feed();
   void reverse_index();

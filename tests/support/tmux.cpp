@@ -1,5 +1,6 @@
 // The tmux driver for end-to-end tests.
 #include "tests/support/tmux.h"
+#include "core/to_index.h"
 
 #include <array>
 #include <cstdio>
@@ -113,7 +114,7 @@ std::vector<std::string> TmuxSession::screen() const {
 
 std::string TmuxSession::line(int n) const {
   auto lines = screen();
-  return n >= 1 && n <= static_cast<int>(lines.size()) ? lines[n - 1] : std::string();
+  return n >= 1 && n <= static_cast<int>(lines.size()) ? lines[to_index(n - 1)] : std::string();
 }
 
 std::string TmuxSession::line_with_attributes(int n) const {
