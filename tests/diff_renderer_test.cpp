@@ -172,7 +172,8 @@ TEST(DiffRenderer, TheTerminalShowsEveryFrameAfterItsUpdate) {
         lines[to_index(up ? bottom - 1 : top - 1)] = std::string(COLUMNS, ' ');
         renderer.scroll(up, top, bottom);
       }
-      for (int k = random() % 3; k >= 0; --k) lines[random() % LINES] = random_line();
+      for (auto k = static_cast<int>(random() % 3); k >= 0; --k)
+        lines[random() % LINES] = random_line();
       std::vector<std::string> texts;
       for (auto line : lines) {
         std::erase(line, '\0');

@@ -49,11 +49,11 @@ TEST_F(SettingsConfirmation, CalculationOnChosenWhileOnAsksNothingAboutInvalidFo
 }
 
 TEST_F(SettingsConfirmation, CancelledMenusClearTheKeySoTheMainMenuComesBack) {
-  for (const char *keys : {"<Esc>", "C<Esc>", "D<C-c>", "O<Esc>", "R<Esc>"}) {
-    type(keys);
+  for (const char *script : {"<Esc>", "C<Esc>", "D<C-c>", "O<Esc>", "R<Esc>"}) {
+    type(script);
     environment_menu();
-    EXPECT_EQ(app.last_key, 0) << keys;
-    EXPECT_EQ(app.main_menu_item, 3) << keys;
+    EXPECT_EQ(app.last_key, 0) << script;
+    EXPECT_EQ(app.main_menu_item, 3) << script;
   }
   for (auto menu : {file_menu, quit_menu}) {
     type("<Esc>");

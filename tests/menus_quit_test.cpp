@@ -27,11 +27,11 @@ TEST_F(QuitMenu, SaveThatDoesNotCompleteKeepsTheProgramRunning) {
 }
 
 TEST_F(QuitMenu, QuitWithoutSavingRequestsTheEnd) {
-  for (const char *keys : {"Q", "q", "<Right><Enter>"}) {
+  for (const char *script : {"Q", "q", "<Right><Enter>"}) {
     app.quit_requested = false;
-    type(keys);
+    type(script);
     quit_menu();
-    EXPECT_TRUE(app.quit_requested) << keys;
+    EXPECT_TRUE(app.quit_requested) << script;
   }
 }
 
