@@ -1,0 +1,150 @@
+// Host directories as the DOS services see them: the aliases of a directory with colliding stems,
+// case variants, names that Shift-JIS cannot hold and hidden files, exactly as they have always
+// been made.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "files/selector.h"
+#include "tests/files_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sj(const char *utf8) { return sjis::from_utf8(utf8); }
+
+// The names of every entry that find gives for the pattern, in its order.
+std::vector<std::string> found_names(const char *pattern = "*.*") {
+  std::vector<std::string> names;
+  for (bool found = find_first(pattern); found; found = find_next())
+    names.push_back(find_record.name.str());
+  return names;
+}
+
+std::string first_line(const std::string &name) {
+  LineBuffer line;
+  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE))
+    return "!" + error_text.str();
+  read_line(worksheet_input_block, line);
+  close_file(worksheet_input_block);
+  return line.str();
+}
+
+struct Named {
+  std::string dos;  // Shift-JIS
+  std::string host; // as the host spells it; a directory ends in "/"
+};
+
+// Series of names that share a stem: the host names numbered from first to last, and the
+// number that each one's alias carries, offset from its own.
+struct Series {
+  const char *host_format; // UTF-8, one %02d or %03d
+  int first, last;
+  const char *dos_format; // UTF-8, one %d
+  int offset;
+};
+
+std::string formatted(const char *format, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, n);
+  return text;
+}
+
+// Names as they have always been made: an exact 8.3 spelling keeps its name; the other case
+// variants and long names take aliases in byte order of their host names, numbered past every
+// name in use (LONGFI~5.CSV pushes the fifth long name to ~6); a stem is cut to make room for
+// a longer number, so that stems cut alike share the numbers (longfxname_10 meets
+// longfilename's ~100 and goes on at ~107); host names that Shift-JIS cannot hold keep their
+// bytes; hidden names lose their leading dots.
+std::vector<Named> aliased_directory() {
+  std::vector<Named> names = {
+      {"ABC~1", "abc\x81"},
+      {"AB~1.TXT", "a+b.txt"},
+      {"ARCHIV~1.GZ", "archive.tar.gz"},
+      {"CONFIG~1", ".config/"},
+      {"DATA.TXT", "DATA.TXT"},
+      {"DATA~1.TXT", "DATA~1.TXT"},
+      {"DATA~2.TXT", "data~2.txt"},
+      {"DATA~3.TXT", "Data.txt"},
+      {"DATA~4.TXT", "dAtA.TxT"},
+      {"DATA~5.TXT", "data.txt"},
+      {"FILE~1.TX", "file.t+x"},
+      {"HIDDEN~1.TXT", ".hidden.txt"},
+      {"LONGDI~1", "long directory/"},
+      {"LONGFI~5.CSV", "LONGFI~5.CSV"},
+      {"MYFILE~1.TXT", "my file.txt"},
+      {sj("NAﾃｯVE~1.TXT"), "naïve café.txt"},
+      {"PROFIL~1", ".profile"},
+      {"README", "README"},
+      {"README~1", "readme"},
+      {"REPORT.TXT", "report.Txt"},
+      {"SUB", "SUB/"},
+      {"SUB~1", "sub/"},
+      {"TXT~1", ".txt"},
+      {"X~1", "..x"},
+      {"X~1.MAR", "x.markdown"},
+      {"~1", "..."},
+      {sj("売上表.TXT"), "売上表.txt"},
+      {sj("表計算~1.XLS"), "表計算データ一覧.xlsx"},
+      {sj("ｱｲ~1.TXT"), "ｱ､ｲ.txt"},
+      {"\xf0\x9f\x98\x80SM~1.TXT", "😀smile.txt"},
+      {"\xff\xfe"
+       "BAD~1.TXT",
+       "\xff\xfe bad.txt"},
+  };
+  const Series series[] = {
+      {"longfilename_%03d.csv", 1, 4, "LONGFI~%d.CSV", 0},
+      {"longfilename_%03d.csv", 5, 8, "LONGFI~%d.CSV", 1},
+      {"longfilename_%03d.csv", 9, 98, "LONGF~%d.CSV", 1},
+      {"longfilename_%03d.csv", 99, 105, "LONG~%d.CSV", 1},
+      {"longfxname_%02d.csv", 1, 9, "LONGFX~%d.CSV", 0},
+      {"longfxname_%02d.csv", 10, 12, "LONG~%d.CSV", 97},
+      {"日本語ファイル%02d.txt", 1, 9, "日本語~%d.TXT", 0},
+      {"日本語ファイル%02d.txt", 10, 11, "日本~%d.TXT", 0},
+  };
+  for (const Series &run : series)
+    for (int n = run.first; n <= run.last; ++n)
+      names.push_back(
+          {sj(formatted(run.dos_format, n + run.offset).c_str()), formatted(run.host_format, n)});
+  return names;
+}
+
+class DosDirectoryTest : public FilesTest {
+protected:
+  void SetUp() override { start(); }
+
+  // Each file holds its host name; each directory a file ID that does.
+  void make(const std::vector<Named> &names) {
+    for (auto &n : names) {
+      bool directory = n.host.back() == '/';
+      std::string host = directory ? n.host.substr(0, n.host.size() - 1) : n.host;
+      s.write_file(directory ? host + "/ID" : host, host);
+    }
+  }
+
+  // Find lists the names in DOS order, finds each by its name, and each opens its host file.
+  void expect_names(const std::vector<Named> &names) {
+    find_attribute_mask = SELECTOR_FIND_MASK;
+    std::vector<std::string> expected;
+    for (auto &n : names) expected.push_back(n.dos);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found_names(), expected);
+    for (auto &n : names) {
+      bool directory = n.host.back() == '/';
+      std::string host = directory ? n.host.substr(0, n.host.size() - 1) : n.host;
+      EXPECT_EQ(found_names(n.dos.c_str()), std::vector<std::string>{n.dos}) << n.host;
+      EXPECT_EQ(first_line(directory ? n.dos + "\\ID" : n.dos), host) << n.host;
+    }
+  }
+};
+
+TEST_F(DosDirectoryTest, AliasesAreMadeAsTheyAlwaysWere) {
+  std::vector<Named> names = aliased_directory();
+  make(names);
+  expect_names(names);
+  EXPECT_EQ(first_line("longfi~6.csv"), "longfilename_005.csv");
+  EXPECT_EQ(first_line("data~1.txt"), "DATA~1.TXT");
+}
+
+} // namespace
