@@ -9,6 +9,7 @@ namespace {
 KeyboardDevice *keyboard = nullptr;
 ResizeHandler resize_handler = nullptr;
 bool resize_pending = false;
+unsigned long waits = 0;
 
 struct Translation {
   int number;
@@ -29,6 +30,7 @@ const Translation *translation_of(int number) {
 RawKey next_raw_key() {
   for (;;) {
     screen_device().flush();
+    ++waits;
     RawKey raw = keyboard->read_key();
     if (raw.number != key_number::RESIZE) return raw;
     if (resize_handler)
@@ -60,6 +62,8 @@ bool take_pending_resize() {
   resize_pending = false;
   return pending;
 }
+
+unsigned long key_waits() { return waits; }
 
 KeyCode read_key() {
   RawKey raw = next_raw_key();

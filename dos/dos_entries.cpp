@@ -1,13 +1,16 @@
 // Host directories under DOS names: the conversion of host names, the 8.3 names and their
-// aliases, numbered stably (the same directory contents always give the same aliases).
+// aliases, numbered stably, and the finding of an entry by name. A directory of N entries is
+// named in O(N log N): each alias family keeps the next number that may be free.
 #include "dos/dos_entries.h"
 
 #include <algorithm>
-#include <set>
+#include <numeric>
+#include <unordered_map>
 
 #include "core/cp932.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
+#include "dos/drive_table.h"
 
 namespace {
 
@@ -29,21 +32,43 @@ std::string valid_prefix(std::string_view text, size_t max) {
   return out;
 }
 
-// STEM~N.EXT for the first number that no name in use has taken.
-std::string make_alias(std::string_view name, const std::set<std::string> &taken) {
-  while (!name.empty() && name[0] == '.') name.remove_prefix(1);
-  SplitName parts = split_name(name);
-  std::string stem = valid_prefix(parts.base, 6);
-  std::string ext = valid_prefix(parts.extension, 3);
-  for (int n = 1;; ++n) {
-    std::string suffix = "~" + std::to_string(n);
-    std::string base = valid_prefix(stem, 8 - suffix.size()) + suffix;
-    std::string alias = ext.empty() ? base : base + "." + ext;
-    if (!taken.count(alias)) return alias;
-  }
-}
+using NameSet = std::unordered_set<std::string>;
 
-bool by_host_name(const DosEntry &a, const DosEntry &b) { return a.host_name < b.host_name; }
+// The names one naming has handed out, and those it may not hand out again.
+struct TakenNames {
+  NameSet taken;
+  const RetiredNames &retired;
+
+  bool is_free(const std::string &name) const { return !taken.count(name) && !retired.count(name); }
+};
+
+// STEM~N.EXT for the first number that no name in use has taken. The stem is cut to make room
+// for the number, so the numbers of one length share a family (the cut stem and the extension)
+// with every stem cut alike; each family keeps the lowest number that may still be free, as
+// names are only ever added while a directory is named.
+class AliasNumbers {
+public:
+  std::string make(std::string_view name, const TakenNames &names) {
+    while (!name.empty() && name[0] == '.') name.remove_prefix(1);
+    SplitName parts = split_name(name);
+    std::string stem = valid_prefix(parts.base, 6);
+    std::string ext = valid_prefix(parts.extension, 3);
+    std::string dotted = ext.empty() ? ext : "." + ext;
+    for (int digits = 1, first = 1;; ++digits, first *= 10) {
+      std::string base = valid_prefix(stem, 8 - (digits + 1)) + "~";
+      int &n = next_[base + std::to_string(digits) + dotted];
+      for (n = std::max(n, first); n < first * 10; ++n) {
+        std::string alias = base + std::to_string(n) + dotted;
+        if (!names.is_free(alias)) continue;
+        ++n;
+        return alias;
+      }
+    }
+  }
+
+private:
+  std::unordered_map<std::string, int> next_;
+};
 
 // A host name in Shift-JIS, and the 8.3 name it keeps (empty when it needs an alias).
 struct NameForms {
@@ -58,33 +83,61 @@ NameForms name_forms(const std::string &host_name) {
   return forms;
 }
 
-// Each 8.3 name goes to one entry: the host name spelled exactly so, else the first in byte
-// order. The others take aliases, in byte order of their host names.
-void assign_dos_names(std::vector<DosEntry> &entries) {
-  std::sort(entries.begin(), entries.end(), by_host_name);
+// The entries, in byte order of their host names, under their DOS names: first the names the
+// previous view gave them; then each 8.3 name to the host name spelled exactly so, else to the
+// first in byte order; the others take aliases in that order.
+void assign_dos_names(std::vector<DosEntry> &entries, const DirectoryView *previous,
+                      const RetiredNames &retired) {
   std::vector<NameForms> forms;
   forms.reserve(entries.size());
   for (auto &e : entries) forms.push_back(name_forms(e.host_name));
-  std::set<std::string> taken;
+  TakenNames names{{}, retired};
+  auto give = [&](DosEntry &e, const std::string &name) { names.taken.insert(e.dos_name = name); };
+  for (auto &e : entries)
+    if (const DosEntry *kept = previous ? previous->find_host(e.host_name) : nullptr)
+      give(e, kept->dos_name);
   for (size_t i = 0; i < entries.size(); ++i)
-    if (!forms[i].own.empty() && forms[i].own == forms[i].form)
-      taken.insert(entries[i].dos_name = forms[i].own);
+    if (entries[i].dos_name.empty() && !forms[i].own.empty() && forms[i].own == forms[i].form &&
+        !names.taken.count(forms[i].own))
+      give(entries[i], forms[i].own);
   for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].dos_name.empty() && !forms[i].own.empty() && !taken.count(forms[i].own))
-      taken.insert(entries[i].dos_name = forms[i].own);
+    if (entries[i].dos_name.empty() && !forms[i].own.empty() && names.is_free(forms[i].own))
+      give(entries[i], forms[i].own);
+  AliasNumbers numbers;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].dos_name.empty())
-      taken.insert(entries[i].dos_name = make_alias(forms[i].form, taken));
+    if (entries[i].dos_name.empty()) give(entries[i], numbers.make(forms[i].form, names));
 }
 
-// The listed entries without "." and "..", under their DOS names, in DOS order.
-void name_entries(std::vector<HostEntry> &listed, std::vector<DosEntry> &entries) {
-  entries.clear();
-  for (auto &h : listed)
-    if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, h});
-  assign_dos_names(entries);
-  std::sort(entries.begin(), entries.end(),
-            [](const DosEntry &a, const DosEntry &b) { return a.dos_name < b.dos_name; });
+// The names of the previous view whose entries are gone join the retired ones; a name given
+// again (to a host name spelled exactly so) leaves them.
+void retire_names(const DirectoryView &view, const DirectoryView *previous, RetiredNames &retired) {
+  if (previous)
+    for (auto &e : previous->entries)
+      if (!view.find_host(e.host_name)) retired.insert(e.dos_name);
+  for (auto &e : view.entries) retired.erase(e.dos_name);
+}
+
+// The entries, named in host order, put in DOS order with their host order kept as an index.
+void order_view(std::vector<DosEntry> &by_host_name, DirectoryView &view) {
+  std::vector<size_t> order(by_host_name.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return by_host_name[a].dos_name < by_host_name[b].dos_name;
+  });
+  view.entries.reserve(order.size());
+  view.by_host.resize(order.size());
+  for (size_t place = 0; place < order.size(); ++place) {
+    view.entries.push_back(std::move(by_host_name[order[place]]));
+    view.by_host[order[place]] = place;
+  }
+}
+
+// The rule of DirectoryView::find over two lookups.
+template <typename ByDos, typename ByHost>
+const DosEntry *find_by_name(std::string_view name, ByDos by_dos, ByHost by_host) {
+  if (const DosEntry *e = by_dos(name)) return e;
+  if (const DosEntry *e = by_host(host_form(name))) return e;
+  return by_dos(sjis::to_upper(name));
 }
 
 } // namespace
@@ -98,26 +151,68 @@ std::string host_form(std::string_view dos_name) {
   return has_unicode_form(dos_name) ? cp932::to_utf8(dos_name) : std::string(dos_name);
 }
 
-bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
-  std::vector<HostEntry> listed;
-  if (host.list_directory(host_dir, listed) < 0) return false;
-  name_entries(listed, entries);
-  return true;
+std::shared_ptr<DirectoryView> name_directory(std::vector<HostEntry> listed,
+                                              const DirectoryView *previous,
+                                              RetiredNames &retired) {
+  std::vector<DosEntry> entries;
+  entries.reserve(listed.size());
+  for (auto &h : listed)
+    if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, std::move(h)});
+  std::sort(entries.begin(), entries.end(),
+            [](const DosEntry &a, const DosEntry &b) { return a.host_name < b.host_name; });
+  assign_dos_names(entries, previous, retired);
+  auto view = std::make_shared<DirectoryView>();
+  order_view(entries, *view);
+  retire_names(*view, previous, retired);
+  return view;
 }
 
-bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
-  std::vector<HostEntry> listed;
-  if (host.list_names(host_dir, listed) < 0) return false;
-  name_entries(listed, entries);
-  return true;
+const DosEntry *DirectoryView::find_dos(std::string_view dos_name) const {
+  auto it = std::lower_bound(entries.begin(), entries.end(), dos_name,
+                             [](const DosEntry &e, std::string_view n) { return e.dos_name < n; });
+  return it != entries.end() && it->dos_name == dos_name ? &*it : nullptr;
+}
+
+const DosEntry *DirectoryView::find_host(std::string_view host_name) const {
+  auto it = std::lower_bound(
+      by_host.begin(), by_host.end(), host_name,
+      [&](size_t place, std::string_view n) { return entries[place].host_name < n; });
+  return it != by_host.end() && entries[*it].host_name == host_name ? &entries[*it] : nullptr;
+}
+
+const DosEntry *DirectoryView::find(std::string_view name) const {
+  return find_by_name(
+      name, [this](std::string_view n) { return find_dos(n); },
+      [this](std::string_view n) { return find_host(n); });
 }
 
 const DosEntry *find_dos_entry(const std::vector<DosEntry> &entries, std::string_view name) {
-  std::string host_name = host_form(name);
-  for (auto &e : entries)
-    if (e.host_name == host_name) return &e;
-  std::string upper = sjis::to_upper(name);
-  for (auto &e : entries)
-    if (e.dos_name == upper) return &e;
-  return nullptr;
+  auto first_where = [&entries](auto test) -> const DosEntry * {
+    auto it = std::find_if(entries.begin(), entries.end(), test);
+    return it == entries.end() ? nullptr : &*it;
+  };
+  return find_by_name(
+      name,
+      [&](std::string_view n) {
+        return first_where([n](const DosEntry &e) { return e.dos_name == n; });
+      },
+      [&](std::string_view n) {
+        return first_where([n](const DosEntry &e) { return e.host_name == n; });
+      });
+}
+
+bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
+  ViewRef view = directory_view(host, host_dir);
+  if (view) entries = view->entries;
+  return view != nullptr;
+}
+
+// Each entry examined; one that cannot be (gone since the listing) is left out, as a listing
+// leaves out a dangling link.
+bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
+  if (!list_dos_names(host, host_dir, entries)) return false;
+  std::erase_if(entries, [&](DosEntry &e) {
+    return host.stat(join_host(host_dir, e.host_name), e.info) < 0;
+  });
+  return true;
 }

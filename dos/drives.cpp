@@ -55,12 +55,10 @@ bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
     std::string name(relative.substr(0, relative.find('/')));
     relative.remove_prefix(std::min(relative.size(), name.size() + 1));
     if (name.empty()) continue;
-    std::vector<DosEntry> entries;
-    if (!list_dos_names(*bound_host, host_path(drive, steps), entries)) return false;
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DosEntry &e) { return e.host_name == name; });
-    if (it == entries.end() || !it->info.is_directory) return false;
-    steps.push_back({it->host_name, it->dos_name});
+    ViewRef view = directory_view(*bound_host, host_path(drive, steps));
+    const DosEntry *entry = view ? view->find_host(name) : nullptr;
+    if (!entry || !entry->info.is_directory) return false;
+    steps.push_back({entry->host_name, entry->dos_name});
   }
   return true;
 }
@@ -85,6 +83,7 @@ void start_in(const std::string &cwd) {
 void dos_init(Host &host) {
   bound_host = &host;
   close_all_files();
+  forget_directory_views();
   find_attribute_mask = 0;
   drives = {};
   std::string cwd = without_trailing_slash(host.current_directory());

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
+#include "dos/dos_entries.h"
 #include "dos/drive_table.h"
 #include "dos/errors.h"
 #include "dos/fatal.h"
@@ -66,7 +67,14 @@ int create_scratch(const std::string &dir, const std::string &target_name, std::
     path = join_host(dir, "." + target_name + ".mta-" + std::to_string(n));
     result = dos_host().create_new(path);
   }
+  if (result >= 0) directory_changed(dir);
   return result;
+}
+
+// The host directory of a file that the file layer made or replaced.
+std::string directory_of(const std::string &path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 void finish_block(FileBlock &block) {
@@ -89,6 +97,17 @@ void replace_target(FileBlock &block) {
   if (error_text.empty() && dos_host().rename(block.scratch_path, block.host_path) < 0)
     error_text.set("ファイルクローズエラー。"_sj);
   if (!error_text.empty()) dos_host().unlink(block.scratch_path);
+  directory_changed(directory_of(block.host_path));
+}
+
+bool open_host_file(FileBlock &block, const std::string &path, std::string_view name,
+                    size_t capacity) {
+  int fd = dos_host().open_read(path);
+  if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
+  block.scratch_path.clear();
+  block.host_path = path;
+  start_block(block, name, capacity, fd);
+  return true;
 }
 
 } // namespace
@@ -105,13 +124,17 @@ bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity) 
   if (resolved.error) return fail(DosService::Open, resolved.error);
   if (!resolved.entry) return fail(DosService::Open, DOS_FILE_NOT_FOUND);
   if (!resolved.entry->info.is_regular) return fail(DosService::Open, DOS_ACCESS_DENIED);
-  std::string path = join_host(resolved.host_dir, resolved.entry->host_name);
-  int fd = dos_host().open_read(path);
-  if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
-  block.scratch_path.clear();
-  block.host_path = path;
-  start_block(block, name, capacity, fd);
-  return true;
+  return open_host_file(block, join_host(resolved.host_dir, resolved.entry->host_name), name,
+                        capacity);
+}
+
+// The name test as open_for_reading makes it, so that a file opens here exactly when it would
+// open by its name.
+bool open_found_file(FileBlock &block, const FindRecord &record, size_t capacity) {
+  refuse_second_open(block);
+  if (!validate_file_name(record.name)) return false;
+  if (record.attributes & DOS_DIRECTORY) return fail(DosService::Open, DOS_ACCESS_DENIED);
+  return open_host_file(block, record.host_path, record.name, capacity);
 }
 
 bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
@@ -121,14 +144,17 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   resolve_name(name, resolved);
   if (resolved.error) return fail(DosService::Create, resolved.error);
   const DosEntry *old = resolved.entry;
-  if (old && (!old->info.is_regular || !old->info.writable))
-    return fail(DosService::Create, DOS_ACCESS_DENIED);
   std::string target = old ? old->host_name : resolved.typed_name, scratch;
+  HostEntry old_file;
+  bool replacing = old && dos_host().stat(join_host(resolved.host_dir, target), old_file) == 0;
+  if (old && !old->info.is_regular) return fail(DosService::Create, DOS_ACCESS_DENIED);
+  if (replacing && (!old_file.is_regular || !old_file.writable))
+    return fail(DosService::Create, DOS_ACCESS_DENIED);
   int fd = create_scratch(resolved.host_dir, target, scratch);
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
   block.scratch_path = scratch;
   block.host_path = join_host(resolved.host_dir, target);
-  if (old) dos_host().copy_mode(block.host_path, scratch);
+  if (replacing) dos_host().copy_mode(block.host_path, scratch);
   start_block(block, name, capacity, fd);
   block.writing = true;
   return true;
