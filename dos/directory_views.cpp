@@ -51,7 +51,7 @@ ViewRef directory_view(Host &host, const std::string &host_dir) {
   if (reusable(directory, now)) return directory.view;
   std::vector<HostEntry> listed;
   if (host.list_names(host_dir, listed) < 0) return nullptr;
-  auto view = name_directory(std::move(listed), nullptr, directory.retired);
+  auto view = name_directory(std::move(listed), directory.view.get(), directory.retired);
   view->identity = now;
   view->listed_ns = started;
   directory.view = view;

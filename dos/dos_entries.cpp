@@ -34,6 +34,9 @@ std::string valid_prefix(std::string_view text, size_t max) {
 
 using NameSet = std::unordered_set<std::string>;
 
+std::string_view host_name_of(const DosEntry &entry) { return entry.host_name; }
+std::string_view host_name_of(const std::string &name) { return name; }
+
 // The names one naming has handed out, and those it may not hand out again.
 struct TakenNames {
   NameSet taken;
@@ -108,13 +111,18 @@ void assign_dos_names(std::vector<DosEntry> &entries, const DirectoryView *previ
     if (entries[i].dos_name.empty()) give(entries[i], numbers.make(forms[i].form, names));
 }
 
-// The names of the previous view whose entries are gone join the retired ones; a name given
-// again (to a host name spelled exactly so) leaves them.
-void retire_names(const DirectoryView &view, const DirectoryView *previous, RetiredNames &retired) {
-  if (previous)
-    for (auto &e : previous->entries)
-      if (!view.find_host(e.host_name)) retired.insert(e.dos_name);
-  for (auto &e : view.entries) retired.erase(e.dos_name);
+// The names of the previous view whose entries are gone join the retired ones (entries are in
+// byte order of their host names).
+void retire_gone(const DirectoryView *previous, const std::vector<DosEntry> &entries,
+                 RetiredNames &retired) {
+  if (!previous) return;
+  auto listed = [&entries](const std::string &host_name) {
+    return std::binary_search(
+        entries.begin(), entries.end(), host_name,
+        [](const auto &a, const auto &b) { return host_name_of(a) < host_name_of(b); });
+  };
+  for (auto &e : previous->entries)
+    if (!listed(e.host_name)) retired.insert(e.dos_name);
 }
 
 // The entries, named in host order, put in DOS order with their host order kept as an index.
@@ -160,10 +168,12 @@ std::shared_ptr<DirectoryView> name_directory(std::vector<HostEntry> listed,
     if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, std::move(h)});
   std::sort(entries.begin(), entries.end(),
             [](const DosEntry &a, const DosEntry &b) { return a.host_name < b.host_name; });
+  retire_gone(previous, entries, retired);
   assign_dos_names(entries, previous, retired);
   auto view = std::make_shared<DirectoryView>();
   order_view(entries, *view);
-  retire_names(*view, previous, retired);
+  if (!retired.empty())
+    for (auto &e : view->entries) retired.erase(e.dos_name); // given again, spelled exactly so
   return view;
 }
 

@@ -1,6 +1,7 @@
 // Host directories as the DOS services see them: the aliases of a directory with colliding stems,
 // case variants, names that Shift-JIS cannot hold and hidden files, exactly as they have always
-// been made.
+// been made; names that keep to their files within a run while other programs change the
+// directory.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -145,6 +146,82 @@ TEST_F(DosDirectoryTest, AliasesAreMadeAsTheyAlwaysWere) {
   expect_names(names);
   EXPECT_EQ(first_line("longfi~6.csv"), "longfilename_005.csv");
   EXPECT_EQ(first_line("data~1.txt"), "DATA~1.TXT");
+}
+
+// ---- names within a run ----
+
+// Within a run, a name once given keeps naming its file; new entries take names that no entry
+// of the run had; a new run names the same contents as always.
+TEST_F(DosDirectoryTest, NamesKeepToTheirFilesWhileTheDirectoryChanges) {
+  make({{"", "longname_budget_2024.txt"}, {"", "longname_budget_2025.txt"}, {"", "data.txt"}});
+  expect_names({{"LONGNA~1.TXT", "longname_budget_2024.txt"},
+                {"LONGNA~2.TXT", "longname_budget_2025.txt"},
+                {"DATA.TXT", "data.txt"}});
+  make({{"", "longname_a.txt"}, {"", "DATA.TXT"}});
+  fs::remove(s.root() / "longname_budget_2025.txt");
+  std::vector<Named> changed = {{"LONGNA~1.TXT", "longname_budget_2024.txt"},
+                                {"LONGNA~3.TXT", "longname_a.txt"},
+                                {"DATA.TXT", "data.txt"},
+                                {"DATA~1.TXT", "DATA.TXT"}};
+  expect_names(changed);
+  make({{"", "longname_b.txt"}});
+  changed.push_back({"LONGNA~4.TXT", "longname_b.txt"});
+  expect_names(changed);
+  EXPECT_EQ(first_line("data.txt"), "data.txt");
+  start();
+  expect_names({{"LONGNA~1.TXT", "longname_a.txt"},
+                {"LONGNA~2.TXT", "longname_b.txt"},
+                {"LONGNA~3.TXT", "longname_budget_2024.txt"},
+                {"DATA.TXT", "DATA.TXT"},
+                {"DATA~1.TXT", "data.txt"}});
+}
+
+// The worksheet named on the command line is saved from the quit menu after another program
+// changed its directory: the save goes to the file that was loaded, never to another.
+TEST(NamesWithinARun, TheSaveOfTheLoadedWorksheetGoesToTheFileThatWasLoaded) {
+  struct Case {
+    const char *argument;
+    std::vector<const char *> files;            // each holds its own name
+    std::vector<const char *> removed, created; // by another program while the sheet is open
+    const char *saved;                          // the host file that gets the sheet
+  } cases[] = {
+      {"LONGNA~1.TXT",
+       {"longname_budget_2024.txt", "longname_budget_2025.txt"},
+       {},
+       {"longname_a.txt"},
+       "longname_budget_2024.txt"},
+      {"DATA.TXT", {"data.txt"}, {}, {"DATA.TXT"}, "data.txt"},
+      {"LONGNA~1.TXT",
+       {"longname_budget_2024.txt", "longname_budget_2025.txt"},
+       {"longname_budget_2024.txt"},
+       {"longname_a.txt"},
+       "LONGNA~1.TXT"},
+  };
+  struct Change {
+    const Case &c;
+    Scenario &s;
+  };
+  for (const Case &c : cases) {
+    Scenario s;
+    for (const char *name : c.files) s.write_file(name, std::string(name) + "\r\n");
+    Change change{c, s};
+    s.keys.before_key_context = &change;
+    s.keys.before_key = [](void *context) {
+      auto &[c, s] = *static_cast<Change *>(context);
+      if (s.exists(c.created.front())) return;
+      for (const char *name : c.removed) fs::remove(s.root() / name);
+      for (const char *name : c.created) s.write_file(name, std::string(name) + "\r\n");
+    };
+    EXPECT_EQ(s.run("<Esc>QWY", c.argument), 0) << c.argument;
+    for (const char *name : c.files) {
+      if (std::string(name) == c.saved || !s.exists(name)) continue;
+      EXPECT_EQ(s.read_file(name), std::string(name) + "\r\n") << c.argument << " " << name;
+    }
+    for (const char *name : c.created)
+      EXPECT_EQ(s.read_file(name), std::string(name) + "\r\n") << c.argument << " " << name;
+    std::string saved = s.read_file(c.saved);
+    EXPECT_NE(saved.find("※列幅 10"_sj), std::string::npos) << c.argument << ": " << saved;
+  }
 }
 
 } // namespace
