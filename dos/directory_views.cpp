@@ -26,8 +26,11 @@ struct Directory {
 std::unordered_map<std::string, Directory> directories;
 int open_scopes = 0;
 unsigned long host_commands = 0;
+unsigned long held_action = 0; // the action of the command that holds it, 0 for none
 
-unsigned long current_action() { return key_waits() + host_commands; }
+unsigned long current_action() {
+  return held_action ? held_action : key_waits() + host_commands + 1;
+}
 
 bool same_directory(const HostEntry &a, const HostEntry &b) {
   return a.device == b.device && a.inode == b.inode && a.modified_ns == b.modified_ns &&
@@ -71,3 +74,13 @@ void forget_directory_views() { directories.clear(); }
 
 DirectoryActionScope::DirectoryActionScope() { ++open_scopes; }
 DirectoryActionScope::~DirectoryActionScope() { --open_scopes; }
+
+CommandDirectoryAction::CommandDirectoryAction() : held_before_(held_action) {
+  held_action = current_action();
+  ++open_scopes;
+}
+
+CommandDirectoryAction::~CommandDirectoryAction() {
+  --open_scopes;
+  held_action = held_before_;
+}

@@ -103,6 +103,19 @@ public:
   DirectoryActionScope &operator=(const DirectoryActionScope &) = delete;
 };
 
+// A command whose questions belong to it (the overwrite question of a save): while it lives,
+// its keys do not end the action, so the question and the file's creation share one listing.
+class CommandDirectoryAction {
+public:
+  CommandDirectoryAction();
+  ~CommandDirectoryAction();
+  CommandDirectoryAction(const CommandDirectoryAction &) = delete;
+  CommandDirectoryAction &operator=(const CommandDirectoryAction &) = delete;
+
+private:
+  unsigned long held_before_;
+};
+
 // ---- text files ------------------------------------------------------------------------------
 
 constexpr size_t FILE_BUFFER_SIZE = 1024;

@@ -1,10 +1,13 @@
 // Host directories as the DOS services see them: the aliases of a directory with colliding stems,
 // case variants, names that Shift-JIS cannot hold and hidden files, exactly as they have always
-// been made; names that keep to their files within a run while other programs change the
+// been made; one listing of a directory for a user action, and only the entries shown or opened
+// examined; names that keep to their files within a run while other programs change the
 // directory.
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "files/selector.h"
 #include "tests/files_fixture.h"
@@ -146,6 +149,55 @@ TEST_F(DosDirectoryTest, AliasesAreMadeAsTheyAlwaysWere) {
   expect_names(names);
   EXPECT_EQ(first_line("longfi~6.csv"), "longfilename_005.csv");
   EXPECT_EQ(first_line("data~1.txt"), "DATA~1.TXT");
+}
+
+// ---- one listing per action ----
+
+// The selector in a directory of 260 entries lists it once and examines the 40 entries it shows
+// and no others: not the programs it leaves out, nor the entries beyond the first 40.
+TEST(DirectoryViews, TheSelectorListsItsDirectoryOnceAndExaminesWhatItShows) {
+  Scenario s;
+  for (int n = 0; n < 120; ++n) s.write_file(formatted("A%03d.EXE", n), "x");
+  for (int n = 0; n < 20; ++n) s.write_file(formatted("dir%02d/x", n), "");
+  for (int n = 0; n < 120; ++n) s.write_file(formatted("long sheet name %03d.txt", n), "1,2\r\n");
+  EXPECT_EQ(s.run("<Esc>FR"), -1);
+  EXPECT_NE(s.line(1).find("数:40以上!"), std::string::npos) << s.line(1);
+  EXPECT_EQ(s.line(23).substr(0, 18), " LONGSH~2.TXT  12 ");
+  EXPECT_EQ(s.host.listings, 1);
+  EXPECT_LE(s.host.stats, 45);
+}
+
+// Start-up with a worksheet, then its save with the overwrite question: each of the two lists
+// the directory at most once (the question and the creation share one listing).
+TEST(DirectoryViews, TheStartUpAndTheSaveListTheDirectoryOnceEach) {
+  Scenario s;
+  for (int n = 0; n < 50; ++n) s.write_file(formatted("long sheet name %03d.txt", n), "1,2\r\n");
+  EXPECT_EQ(s.run("<Esc>FS<Enter>Y", "LONGSH~7.TXT"), -1);
+  EXPECT_NE(s.read_file("long sheet name 006.txt").find("※列幅"_sj), std::string::npos);
+  EXPECT_LE(s.host.listings, 2);
+}
+
+// A directory changed shortly before its listing is listed again at each look (a change in the
+// tick of the listing would leave its times as they were); one whose times lie well before its
+// listing is not, while its identity and times stay.
+TEST_F(DosDirectoryTest, AListingIsKeptWhileItsDirectoryIsUnchanged) {
+  make({{"", "long sheet name.txt"}});
+  long listed = s.host.listings;
+  std::vector<std::string> one = {"LONGSH~1.TXT"};
+  EXPECT_EQ(found_names(), one);
+  EXPECT_EQ(found_names(), one);
+  EXPECT_EQ(s.host.listings, listed + 2);
+  s.host.clock_ahead_ns = 10'000'000'000;
+  EXPECT_EQ(found_names(), one);
+  EXPECT_EQ(first_line("LONGSH~1.TXT"), "long sheet name.txt");
+  EXPECT_EQ(s.host.listings, listed + 3);
+  s.write_file("other long name.txt", "");
+  struct stat st {};
+  ASSERT_EQ(::stat(s.root().c_str(), &st), 0);
+  struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, s.root().c_str(), times, 0), 0);
+  EXPECT_EQ(found_names(), (std::vector<std::string>{"LONGSH~1.TXT", "OTHERL~1.TXT"}));
+  EXPECT_EQ(s.host.listings, listed + 4);
 }
 
 // ---- names within a run ----
