@@ -32,23 +32,20 @@ std::string valid_prefix(std::string_view text, size_t max) {
   return out;
 }
 
-using NameSet = std::unordered_set<std::string>;
-
-std::string_view host_name_of(const DosEntry &entry) { return entry.host_name; }
-std::string_view host_name_of(const std::string &name) { return name; }
-
-// The names one naming has handed out, and those it may not hand out again.
+// The names one naming has handed out (the entries' own, which stay in place while it lasts),
+// and those it may not hand out again.
 struct TakenNames {
-  NameSet taken;
+  std::unordered_set<std::string_view> taken;
   const RetiredNames &retired;
 
   bool is_free(const std::string &name) const { return !taken.count(name) && !retired.count(name); }
 };
 
 // STEM~N.EXT for the first number that no name in use has taken. The stem is cut to make room
-// for the number, so the numbers of one length share a family (the cut stem and the extension)
-// with every stem cut alike; each family keeps the lowest number that may still be free, as
-// names are only ever added while a directory is named.
+// for the number, so the numbers of one length form a family (the cut stem and the extension)
+// that every stem cut alike shares. Each family keeps the lowest number that may still be free,
+// and each stem the length of number it has reached, as names are only ever added while a
+// directory is named.
 class AliasNumbers {
 public:
   std::string make(std::string_view name, const TakenNames &names) {
@@ -57,8 +54,11 @@ public:
     std::string stem = valid_prefix(parts.base, 6);
     std::string ext = valid_prefix(parts.extension, 3);
     std::string dotted = ext.empty() ? ext : "." + ext;
-    for (int digits = 1, first = 1;; ++digits, first *= 10) {
-      std::string base = valid_prefix(stem, 8 - (digits + 1)) + "~";
+    int &digits = digits_[stem + dotted];
+    for (digits = std::max(digits, 1);; ++digits) {
+      size_t room = 8 - static_cast<size_t>(digits + 1); // a number of 8 digits keeps the stem
+      std::string base = stem.substr(0, sjis::fitting_length(stem, room)) + "~";
+      int first = FIRST_OF_LENGTH[std::min(digits, 9)];
       int &n = next_[base + std::to_string(digits) + dotted];
       for (n = std::max(n, first); n < first * 10; ++n) {
         std::string alias = base + std::to_string(n) + dotted;
@@ -70,6 +70,9 @@ public:
   }
 
 private:
+  static constexpr int FIRST_OF_LENGTH[10] = {0,     1,      10,      100,      1000,
+                                              10000, 100000, 1000000, 10000000, 100000000};
+  std::unordered_map<std::string, int> digits_;
   std::unordered_map<std::string, int> next_;
 };
 
@@ -79,8 +82,12 @@ struct NameForms {
   std::string own;
 };
 
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 NameForms name_forms(const std::string &host_name) {
-  NameForms forms{dos_form(host_name), {}};
+  NameForms forms{is_ascii(host_name) ? host_name : dos_form(host_name), {}};
   std::string upper = sjis::to_upper(forms.form);
   if (is_valid_dos_name(upper)) forms.own = std::move(upper);
   return forms;
@@ -95,7 +102,11 @@ void assign_dos_names(std::vector<DosEntry> &entries, const DirectoryView *previ
   forms.reserve(entries.size());
   for (auto &e : entries) forms.push_back(name_forms(e.host_name));
   TakenNames names{{}, retired};
-  auto give = [&](DosEntry &e, const std::string &name) { names.taken.insert(e.dos_name = name); };
+  names.taken.reserve(entries.size());
+  auto give = [&](DosEntry &e, const std::string &name) {
+    e.dos_name = name;
+    names.taken.insert(e.dos_name);
+  };
   for (auto &e : entries)
     if (const DosEntry *kept = previous ? previous->find_host(e.host_name) : nullptr)
       give(e, kept->dos_name);
@@ -111,33 +122,20 @@ void assign_dos_names(std::vector<DosEntry> &entries, const DirectoryView *previ
     if (entries[i].dos_name.empty()) give(entries[i], numbers.make(forms[i].form, names));
 }
 
-// The names of the previous view whose entries are gone join the retired ones (entries are in
-// byte order of their host names).
-void retire_gone(const DirectoryView *previous, const std::vector<DosEntry> &entries,
-                 RetiredNames &retired) {
+// The names of the previous view whose entries are gone join the retired ones.
+void retire_gone(const DirectoryView *previous, const DirectoryView &view, RetiredNames &retired) {
   if (!previous) return;
-  auto listed = [&entries](const std::string &host_name) {
-    return std::binary_search(
-        entries.begin(), entries.end(), host_name,
-        [](const auto &a, const auto &b) { return host_name_of(a) < host_name_of(b); });
-  };
   for (auto &e : previous->entries)
-    if (!listed(e.host_name)) retired.insert(e.dos_name);
+    if (!view.find_host(e.host_name)) retired.insert(e.dos_name);
 }
 
-// The entries, named in host order, put in DOS order with their host order kept as an index.
-void order_view(std::vector<DosEntry> &by_host_name, DirectoryView &view) {
-  std::vector<size_t> order(by_host_name.size());
+// The places of the entries in DOS order.
+std::vector<size_t> dos_order_of(const std::vector<DosEntry> &entries) {
+  std::vector<size_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return by_host_name[a].dos_name < by_host_name[b].dos_name;
-  });
-  view.entries.reserve(order.size());
-  view.by_host.resize(order.size());
-  for (size_t place = 0; place < order.size(); ++place) {
-    view.entries.push_back(std::move(by_host_name[order[place]]));
-    view.by_host[order[place]] = place;
-  }
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return entries[a].dos_name < entries[b].dos_name; });
+  return order;
 }
 
 // The rule of DirectoryView::find over two lookups.
@@ -162,32 +160,43 @@ std::string host_form(std::string_view dos_name) {
 std::shared_ptr<DirectoryView> name_directory(std::vector<HostEntry> listed,
                                               const DirectoryView *previous,
                                               RetiredNames &retired) {
-  std::vector<DosEntry> entries;
-  entries.reserve(listed.size());
-  for (auto &h : listed)
-    if (h.name != "." && h.name != "..") entries.push_back({h.name, {}, std::move(h)});
-  std::sort(entries.begin(), entries.end(),
-            [](const DosEntry &a, const DosEntry &b) { return a.host_name < b.host_name; });
-  retire_gone(previous, entries, retired);
-  assign_dos_names(entries, previous, retired);
+  std::erase_if(listed, [](const HostEntry &h) { return h.name == "." || h.name == ".."; });
+  std::vector<size_t> order(listed.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&listed](size_t a, size_t b) { return listed[a].name < listed[b].name; });
   auto view = std::make_shared<DirectoryView>();
-  order_view(entries, *view);
+  view->entries.reserve(listed.size());
+  for (size_t i : order) {
+    std::string name = std::move(listed[i].name);
+    view->entries.push_back({std::move(name), {}, std::move(listed[i])});
+  }
+  std::vector<HostEntry>().swap(listed);
+  retire_gone(previous, *view, retired);
+  assign_dos_names(view->entries, previous, retired);
+  view->dos_order = dos_order_of(view->entries);
   if (!retired.empty())
     for (auto &e : view->entries) retired.erase(e.dos_name); // given again, spelled exactly so
   return view;
 }
 
+size_t DirectoryView::dos_place(std::string_view dos_name) const {
+  auto it = std::lower_bound(
+      dos_order.begin(), dos_order.end(), dos_name,
+      [this](size_t place, std::string_view n) { return entries[place].dos_name < n; });
+  bool found = it != dos_order.end() && entries[*it].dos_name == dos_name;
+  return found ? static_cast<size_t>(it - dos_order.begin()) : entries.size();
+}
+
 const DosEntry *DirectoryView::find_dos(std::string_view dos_name) const {
-  auto it = std::lower_bound(entries.begin(), entries.end(), dos_name,
-                             [](const DosEntry &e, std::string_view n) { return e.dos_name < n; });
-  return it != entries.end() && it->dos_name == dos_name ? &*it : nullptr;
+  size_t place = dos_place(dos_name);
+  return place < entries.size() ? &in_dos_order(place) : nullptr;
 }
 
 const DosEntry *DirectoryView::find_host(std::string_view host_name) const {
-  auto it = std::lower_bound(
-      by_host.begin(), by_host.end(), host_name,
-      [&](size_t place, std::string_view n) { return entries[place].host_name < n; });
-  return it != by_host.end() && entries[*it].host_name == host_name ? &entries[*it] : nullptr;
+  auto it = std::lower_bound(entries.begin(), entries.end(), host_name,
+                             [](const DosEntry &e, std::string_view n) { return e.host_name < n; });
+  return it != entries.end() && it->host_name == host_name ? &*it : nullptr;
 }
 
 const DosEntry *DirectoryView::find(std::string_view name) const {
@@ -213,8 +222,11 @@ const DosEntry *find_dos_entry(const std::vector<DosEntry> &entries, std::string
 
 bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
   ViewRef view = directory_view(host, host_dir);
-  if (view) entries = view->entries;
-  return view != nullptr;
+  if (!view) return false;
+  entries.clear();
+  for (size_t place = 0; place < view->entries.size(); ++place)
+    entries.push_back(view->in_dos_order(place));
+  return true;
 }
 
 // Each entry examined; one that cannot be (gone since the listing) is left out, as a listing

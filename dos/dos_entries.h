@@ -27,10 +27,14 @@ std::string host_form(std::string_view dos_name);
 // One listing of a host directory under DOS names, without "." and "..". It holds names and
 // kinds only: sizes, times and permissions are read for the entries that are shown or opened.
 struct DirectoryView {
-  std::vector<DosEntry> entries; // in DOS order: by the bytes of their DOS names
-  std::vector<size_t> by_host;   // the places in entries by the bytes of the host names
+  std::vector<DosEntry> entries; // by the bytes of their host names
+  std::vector<size_t> dos_order; // the places in entries by the bytes of the DOS names
   HostEntry identity;            // the directory as it was just before it was listed
   int64_t listed_ns = 0;         // when the listing began, by the host's clock
+
+  const DosEntry &in_dos_order(size_t place) const { return entries[dos_order[place]]; }
+  // The place in DOS order of the entry with this DOS name; the number of entries for none.
+  size_t dos_place(std::string_view dos_name) const;
 
   // The entry a DOS name means: the name as listed, then the exact host name, then the DOS name
   // in any case. In a directory that the run has seen change, the first is what keeps a name

@@ -19,7 +19,7 @@ struct Found {
 };
 
 // The find in progress: "." and ".." examined at its start, then the entries of the view in the
-// range that the pattern allows, each examined when it matches.
+// range of places in DOS order that the pattern allows, each examined when it matches.
 struct Search {
   std::vector<Found> dots;
   size_t next_dot = 0;
@@ -126,13 +126,12 @@ std::string exact_name(const std::string &fcb_pattern) {
 
 // The entries a pattern can match: the one of its name when it has no wildcards, else all.
 void set_range(Search &s) {
-  const auto &entries = s.view->entries;
+  size_t count = s.view->entries.size();
   s.next = 0;
-  s.end = entries.size();
+  s.end = count;
   if (s.fcb_pattern.find('?') != std::string::npos) return;
-  const DosEntry *named = s.view->find_dos(exact_name(s.fcb_pattern));
-  s.next = named ? static_cast<size_t>(named - entries.data()) : 0;
-  s.end = named ? s.next + 1 : 0;
+  s.next = s.view->dos_place(exact_name(s.fcb_pattern));
+  s.end = std::min(s.next + 1, count);
 }
 
 void collect(std::string_view pattern, FindExclusion excluded) {
@@ -173,7 +172,7 @@ const Found *next_found() {
     if (wanted(dot)) return &dot;
   }
   while (search.next < search.end) {
-    const DosEntry &entry = search.view->entries[search.next++];
+    const DosEntry &entry = search.view->in_dos_order(search.next++);
     if ((entry.info.is_regular || entry.info.is_directory) && examine(entry, search.current))
       return &search.current;
   }

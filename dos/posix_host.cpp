@@ -105,7 +105,7 @@ int read_entries(const std::string &path, std::vector<HostEntry> &entries,
       entry.is_directory = d->d_type == DT_DIR;
       entry.is_regular = d->d_type == DT_REG;
     }
-    entries.push_back(entry);
+    entries.push_back(std::move(entry));
   }
   closedir(dir);
   return 0;
