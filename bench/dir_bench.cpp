@@ -35,15 +35,20 @@ constexpr int DEEP_LEVELS = 20;
 constexpr int DEEP_ENTRIES = 2000;
 const char SHEET[] = "a,b,c\r\n1,2,3\r\n";
 
-// Where the directories are generated: one temporary root for the whole run, drive A:.
-const fs::path &generated_root() {
-  static fs::path root = [] {
+// Where the directories are generated: one temporary root for the whole run, drive A:, removed
+// at its end.
+struct GeneratedRoot {
+  fs::path path;
+  GeneratedRoot() {
     char pattern[] = "/tmp/mta-dir-bench-XXXXXX";
-    fs::path made = mkdtemp(pattern);
-    std::atexit([] { fs::remove_all(generated_root()); });
-    return made;
-  }();
-  return root;
+    path = mkdtemp(pattern);
+  }
+  ~GeneratedRoot() { fs::remove_all(path); }
+};
+
+const fs::path &generated_root() {
+  static GeneratedRoot root;
+  return root.path;
 }
 
 void write_sheet(const fs::path &path) {
@@ -226,8 +231,15 @@ std::string kind_label(Names names, int count) {
   return (names == Names::Long ? "long_" : "short_") + std::to_string(count);
 }
 
+// A few iterations a repetition: the untimed steps of some cases (the save's question at 100,000
+// entries) cost far more than the timed one.
+constexpr int ITERATIONS = 3;
+
 void add(const std::string &name, std::function<void(benchmark::State &)> run) {
-  benchmark::RegisterBenchmark(name.c_str(), run)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name.c_str(), run)
+      ->UseManualTime()
+      ->Iterations(ITERATIONS)
+      ->Unit(benchmark::kMillisecond);
 }
 
 void register_size(Names names, int count) {
