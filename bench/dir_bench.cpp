@@ -21,8 +21,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "console/scripted_keyboard.h"
-#include "tests/support/scenario.h"
+#include "bench/timed_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -141,65 +140,20 @@ void time_process(benchmark::State &state, const fs::path &dir,
 
 // ---- the headless program ----
 
-struct Stop {};
-
-// A keyboard that types the plan's keys: the prelude once, then for each iteration the setup
-// (untimed, after before_setup) and the measured key, timed until the program asks for the next.
-struct KeyPlan {
-  std::string prelude;
-  std::string setup;
-  std::string measured;
-  std::function<void()> before_setup;
-};
-
-class TimingKeyboard : public KeyboardDevice {
-public:
-  TimingKeyboard(benchmark::State &state, const KeyPlan &plan)
-      : state_(state), plan_(plan), measured_(parse_key_script(plan.measured).at(0).raw) {
-    waiting_ = parse_key_script(plan.prelude);
-  }
-
-  RawKey read_key() override {
-    if (timing_) {
-      state_.SetIterationTime(std::chrono::duration<double>(Clock::now() - started_).count());
-      timing_ = false;
-      if (plan_.before_setup) plan_.before_setup();
-      for (auto &key : parse_key_script(plan_.setup)) waiting_.push_back(key);
-    }
-    if (next_ < waiting_.size()) return waiting_[next_++].raw;
-    if (!state_.KeepRunning()) throw Stop{};
-    timing_ = true;
-    started_ = Clock::now();
-    return measured_;
-  }
-  void discard() override {}
-
-private:
-  benchmark::State &state_;
-  const KeyPlan &plan_;
-  RawKey measured_;
-  std::vector<ScriptKey> waiting_;
-  size_t next_ = 0;
-  bool timing_ = false;
-  Clock::time_point started_;
-};
-
-// The headless program started in dir (on drive A: over the generated root) with the command line.
+// The headless program in dir, on drive A: over the generated root.
 void set_up(Scenario &scenario, const fs::path &dir) {
   scenario.host.env["MTA_DRIVES"] = "A=" + generated_root().string();
   scenario.host.start_directory = dir.string();
 }
 
-void time_keys(benchmark::State &state, const fs::path &dir, const std::string &command_line,
-               const KeyPlan &plan) {
+void time_keys_in(benchmark::State &state, const fs::path &dir, const std::string &command_line,
+                  const KeyPlan &plan) {
   Scenario scenario;
   set_up(scenario, dir);
-  TimingKeyboard keyboard(state, plan);
-  try {
-    run_program(command_line, scenario.console, keyboard, scenario.host);
-  } catch (const Stop &) { return; }
-  state.SkipWithError("the program ended before the benchmark");
+  time_keys(state, scenario, command_line, plan);
 }
+
+struct Stop {};
 
 // The start-up, from the program's start until it asks for its first key.
 class FirstKey : public KeyboardDevice {
@@ -252,7 +206,7 @@ void register_size(Names names, int count) {
   });
   add("dir_selector/" + label, [=](auto &state) {
     fs::path d = dir();
-    time_keys(state, d, "", {"<Esc>F", "<Esc>F", "R", [d] { touch(d); }});
+    time_keys_in(state, d, "", {"<Esc>F", {"<Esc>F"}, "R", [d] { touch(d); }});
   });
   if (names == Names::Short) return;
   add("dir_print_sub/" + label, [=](auto &state) {
@@ -261,13 +215,13 @@ void register_size(Names names, int count) {
   add("dir_start/" + label, [=](auto &state) { time_start_up(state, dir(), file); });
   add("dir_start_sub/" + label, [=](auto &state) { time_start_up(state, dir() / "sub", file); });
   add("dir_move/" + label, [=](auto &state) {
-    time_keys(state, dir(), "", {"<Esc>FR", "<Up>", "<Down>", {}});
+    time_keys_in(state, dir(), "", {"<Esc>FR", {"<Up>"}, "<Down>"});
   });
   add("dir_question/" + label, [=](auto &state) {
-    time_keys(state, dir(), file, {"<Esc>FS<Enter>", "Y<Esc>FS", "<Enter>", {}});
+    time_keys_in(state, dir(), file, {"<Esc>FS<Enter>", {"Y<Esc>FS"}, "<Enter>"});
   });
   add("dir_save/" + label, [=](auto &state) {
-    time_keys(state, dir(), file, {"", "<Esc>FS<Enter>", "Y", {}});
+    time_keys_in(state, dir(), file, {"", {"<Esc>FS<Enter>"}, "Y"});
   });
 }
 
