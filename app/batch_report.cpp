@@ -100,6 +100,7 @@ int load_and_report(const BatchReportRequest &request, const std::string &name) 
   VirtualConsole console;
   CleanUpKeyboard keyboard;
   BatchHost host;
+  DirectoryActionScope one_listing_per_action;
   start_program("", console, keyboard, host);
   bool loaded = load_named_file(name);
   for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "dos/dos.h"
 #include "dos/host.h"
 #include "editing/editing.h"
 #include "files/selector.h"
@@ -75,11 +76,13 @@ void start_program(std::string_view command_line, ConsoleDevice &console, Keyboa
   reset_program_state();
   screen_init(console);
   keyboard_init(keyboard);
+  DirectoryActionScope one_listing_per_action;
   start_up(command_line, host);
 }
 
 int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
                 Host &host) {
+  DirectoryActionScope one_listing_per_action;
   start_program(command_line, console, keyboard, host);
   main_loop();
   exit_sequence();

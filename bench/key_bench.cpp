@@ -4,82 +4,18 @@
 // measured key is timed, from the moment the program gets it until it asks for the next one.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
 
-#include "app/program.h"
 #include "bench/sheets.h"
-#include "console/scripted_keyboard.h"
-#include "tests/support/scenario.h"
+#include "bench/timed_keys.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct BenchmarkDone {};
-
-// The keys of one benchmark: the prelude once, then for each iteration the next of the setups
-// (untimed) and the measured key (timed).
-struct KeyPlan {
-  std::string prelude;
-  std::vector<std::string> setups;
-  std::string measured;
-};
-
-class TimingKeyboard : public KeyboardDevice {
-public:
-  TimingKeyboard(benchmark::State &state, const KeyPlan &plan)
-      : state_(state), plan_(plan), measured_(parse_key_script(plan.measured).at(0).raw) {
-    queue(plan.prelude);
-  }
-
-  RawKey read_key() override {
-    if (timing_) end_iteration();
-    for (;;) {
-      if (next_ < waiting_.size()) return waiting_[next_++].raw;
-      if (!set_up_) break;
-      set_up_ = false;
-      queue(plan_.setups[iteration_++ % plan_.setups.size()]);
-    }
-    if (!state_.KeepRunning()) throw BenchmarkDone{};
-    timing_ = true;
-    started_ = Clock::now();
-    return measured_;
-  }
-  void discard() override {}
-
-private:
-  void queue(const std::string &script) {
-    waiting_ = parse_key_script(script);
-    next_ = 0;
-  }
-  void end_iteration() {
-    state_.SetIterationTime(std::chrono::duration<double>(Clock::now() - started_).count());
-    timing_ = false;
-    set_up_ = true;
-  }
-
-  benchmark::State &state_;
-  const KeyPlan &plan_;
-  RawKey measured_;
-  std::vector<ScriptKey> waiting_;
-  size_t next_ = 0;
-  size_t iteration_ = 0;
-  bool timing_ = false;
-  bool set_up_ = true; // the next setup is typed before the next measured key
-  Clock::time_point started_;
-};
 
 // The program started on the sheet, then the plan's keys.
 void run_keys(benchmark::State &state, const std::string &sheet, const KeyPlan &plan) {
   Scenario scenario;
   scenario.write_file("SHEET.TXT", sheet);
-  TimingKeyboard keyboard(state, plan);
-  try {
-    run_program("SHEET.TXT", scenario.console, keyboard, scenario.host);
-  } catch (const BenchmarkDone &) { return; }
-  state.SkipWithError("the program ended before the benchmark");
+  time_keys(state, scenario, "SHEET.TXT", plan);
 }
 
 std::string repeated(const std::string &key, int times) {

@@ -10,6 +10,7 @@ KeyboardDevice *keyboard = nullptr;
 ResizeHandler resize_handler = nullptr;
 bool resize_pending = false;
 bool control_codes_typed = false;
+unsigned long waits = 0;
 
 constexpr uint8_t CTRL_L = 12;
 constexpr uint8_t CTRL_Z = 26;
@@ -46,6 +47,7 @@ const Translation *translation_of(int number) {
 RawKey next_raw_key() {
   for (;;) {
     screen_device().flush();
+    ++waits;
     RawKey raw = keyboard->read_key();
     if (take_screen_key(raw)) continue;
     if (raw.number != key_number::RESIZE) return raw;
@@ -85,6 +87,8 @@ bool take_pending_resize() {
   resize_pending = false;
   return pending;
 }
+
+unsigned long key_waits() { return waits; }
 
 KeyCode read_key() {
   RawKey raw = next_raw_key();

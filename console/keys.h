@@ -41,6 +41,9 @@ bool take_pending_resize();
 
 KeyCode read_key();
 KeyCode read_key_upper();
+// How many times the program has waited for a key: what the user does between two waits is one
+// action (the file layer lists a directory once for it).
+unsigned long key_waits();
 KeyCode read_command_key();
 KeyCode wait_any_key();
 void wait_enter_key();

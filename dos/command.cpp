@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "dos/dos.h"
+#include "dos/dos_entries.h"
 #include "dos/errors.h"
 #include "dos/host.h"
 
@@ -22,6 +23,7 @@ bool run_command(std::string_view command_line) {
   }
   screen_device().suspend();
   int status = dos_host().run_command(shell, std::string(command_line));
+  end_directory_action();
   screen_device().resume();
   if (status < 0) set_service_error(DosService::Run, dos_error_number(-status, DosService::Run));
   return status == 0;

@@ -79,14 +79,44 @@ struct FindRecord {
   uint8_t attributes = 0;
   uint32_t size = 0;
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  std::string host_path; // the entry as the host names it, to open it without a search
 };
 extern FindRecord find_record;
 
+// Files whose extension it names are left out of a find (the file selector leaves out programs)
+// before they are examined: no host call is made for them.
+using FindExclusion = bool (*)(std::string_view extension);
+
 // The pattern may carry a drive and directory; its name part holds DOS wildcards (* and ?).
 // Entries come in DOS order: "." and ".." first (not in a root), then by the bytes of the DOS
-// names. Both return whether an entry was found and fill find_record.
-bool find_first(std::string_view pattern);
+// names. Both return whether an entry was found and fill find_record; the exclusion holds for
+// the find_next calls that follow.
+bool find_first(std::string_view pattern, FindExclusion excluded = nullptr);
 bool find_next();
+
+// While one lives, each directory that the services look at between two key reads is listed
+// once for all they do, as one user action touches it: the program opens one for its run.
+// Without one, every service looks at a directory afresh unless it is known to be unchanged.
+class DirectoryActionScope {
+public:
+  DirectoryActionScope();
+  ~DirectoryActionScope();
+  DirectoryActionScope(const DirectoryActionScope &) = delete;
+  DirectoryActionScope &operator=(const DirectoryActionScope &) = delete;
+};
+
+// A command whose questions belong to it (the overwrite question of a save): while it lives,
+// its keys do not end the action, so the question and the file's creation share one listing.
+class CommandDirectoryAction {
+public:
+  CommandDirectoryAction();
+  ~CommandDirectoryAction();
+  CommandDirectoryAction(const CommandDirectoryAction &) = delete;
+  CommandDirectoryAction &operator=(const CommandDirectoryAction &) = delete;
+
+private:
+  unsigned long held_before_;
+};
 
 // ---- text files ------------------------------------------------------------------------------
 
@@ -125,6 +155,8 @@ extern FileBlock preview_block;
 // Both return whether the block is open; on failure error_text holds the reason. Opening a block
 // that is open is an internal fault. An opened block may read the whole file (read_budget).
 bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity);
+// The same for the file that find last described in record, opened by its host path.
+bool open_found_file(FileBlock &block, const FindRecord &record, size_t capacity);
 // The data goes to a new file beside the target (a symbolic link followed to the file it
 // names), flushed to the disk, which replaces the target only when close_file finds everything
 // written; a failed save leaves the old file as it was. A file with more than one link, or in a

@@ -19,9 +19,9 @@ int step(Drive &drive, DirectorySteps &steps, std::string_view name) {
     steps.pop_back();
     return 0;
   }
-  std::vector<DosEntry> entries;
-  if (!list_dos_names(dos_host(), host_path(drive, steps), entries)) return DOS_PATH_NOT_FOUND;
-  const DosEntry *entry = find_dos_entry(entries, name);
+  ViewRef view = directory_view(dos_host(), host_path(drive, steps));
+  if (!view) return DOS_PATH_NOT_FOUND;
+  const DosEntry *entry = view->find(name);
   if (!entry || !entry->info.is_directory) return DOS_PATH_NOT_FOUND;
   steps.push_back({entry->host_name, entry->dos_name});
   return 0;
@@ -62,11 +62,12 @@ void resolve_name(std::string_view name, ResolvedName &resolved) {
   if (resolved.error) return;
   resolved.host_dir = host_path(*location.drive, location.steps);
   resolved.typed_name = host_form(parts.name);
-  if (!list_dos_entries(dos_host(), resolved.host_dir, resolved.entries)) {
+  resolved.view = directory_view(dos_host(), resolved.host_dir);
+  if (!resolved.view) {
     resolved.error = DOS_PATH_NOT_FOUND;
     return;
   }
-  resolved.entry = find_dos_entry(resolved.entries, parts.name);
+  resolved.entry = resolved.view->find(parts.name);
 }
 
 void change_directory(std::string_view path) {

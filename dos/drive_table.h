@@ -47,8 +47,8 @@ int locate_directory(std::string_view directory, Location &location);
 struct ResolvedName {
   int error = 0; // as locate_directory
   std::string host_dir;
-  std::string typed_name; // the name part as typed, in the host's form
-  std::vector<DosEntry> entries;
+  std::string typed_name;          // the name part as typed, in the host's form
+  ViewRef view;                    // the directory's view, which holds the entry
   const DosEntry *entry = nullptr; // the existing entry, or null
 };
 void resolve_name(std::string_view name, ResolvedName &resolved);

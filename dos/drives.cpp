@@ -53,6 +53,7 @@ void start_in(const std::string &cwd) {
 void dos_init(Host &host) {
   bound_host = &host;
   close_all_files();
+  forget_directory_views();
   find_attribute_mask = 0;
   drives = {};
   std::string cwd = without_trailing_slash(host.current_directory());

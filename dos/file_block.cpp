@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
+#include "dos/dos_entries.h"
 #include "dos/drive_table.h"
 #include "dos/errors.h"
 #include "dos/fatal.h"
@@ -63,6 +64,12 @@ void start_block(FileBlock &block, std::string_view name, size_t capacity, int h
   register_block(block);
 }
 
+// The host directory of a file that the file layer made or replaced.
+std::string directory_of(const std::string &path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A hidden file beside the target that does not exist yet; returns its handle or -errno.
 int create_scratch(const std::string &target, std::string &path) {
   size_t slash = target.rfind('/');
@@ -72,18 +79,16 @@ int create_scratch(const std::string &target, std::string &path) {
     path = join_host(dir, "." + name + ".mta-" + std::to_string(n));
     result = dos_host().create_new(path);
   }
+  if (result >= 0) directory_changed(directory_of(target));
   return result;
 }
 
-bool has_other_names(const std::string &path) {
-  HostEntry info;
-  return dos_host().stat(path, info) == 0 && info.links > 1;
-}
-
 // Opens what a save of the existing file at target writes: a new file beside it, or the file
-// itself when a new file would split its links or cannot be made. Returns the handle or -errno.
-int open_replacement(const std::string &target, std::string &scratch, bool &in_place) {
-  in_place = has_other_names(target);
+// itself when a new file would split its links (other_names) or cannot be made. Returns the
+// handle or -errno.
+int open_replacement(const std::string &target, bool other_names, std::string &scratch,
+                     bool &in_place) {
+  in_place = other_names;
   int fd = in_place ? -EMLINK : create_scratch(target, scratch);
   if (fd == -EACCES || fd == -EPERM) in_place = true;
   if (!in_place) {
@@ -119,6 +124,7 @@ void replace_target(FileBlock &block) {
     dos_host().sync_directory(block.host_path.substr(0, block.host_path.rfind('/') + 1));
   else
     dos_host().unlink(block.scratch_path);
+  directory_changed(directory_of(block.host_path));
 }
 
 // Everything gathered reaches the file and the disk before the file is closed.
@@ -128,6 +134,16 @@ void finish_writing(FileBlock &block) {
     write_in_place(block);
   else if (!block.write_failed && !block.disk_full && dos_host().sync(block.handle) < 0)
     block.write_failed = true;
+}
+
+bool open_host_file(FileBlock &block, const std::string &path, std::string_view name,
+                    size_t capacity) {
+  int fd = dos_host().open_read(path);
+  if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
+  block.scratch_path.clear();
+  block.host_path = path;
+  start_block(block, name, capacity, fd);
+  return true;
 }
 
 } // namespace
@@ -144,13 +160,17 @@ bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity) 
   if (resolved.error) return fail(DosService::Open, resolved.error);
   if (!resolved.entry) return fail(DosService::Open, DOS_FILE_NOT_FOUND);
   if (!resolved.entry->info.is_regular) return fail(DosService::Open, DOS_ACCESS_DENIED);
-  std::string path = join_host(resolved.host_dir, resolved.entry->host_name);
-  int fd = dos_host().open_read(path);
-  if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
-  block.scratch_path.clear();
-  block.host_path = path;
-  start_block(block, name, capacity, fd);
-  return true;
+  return open_host_file(block, join_host(resolved.host_dir, resolved.entry->host_name), name,
+                        capacity);
+}
+
+// The name test as open_for_reading makes it, so that a file opens here exactly when it would
+// open by its name.
+bool open_found_file(FileBlock &block, const FindRecord &record, size_t capacity) {
+  refuse_second_open(block);
+  if (!validate_file_name(record.name)) return false;
+  if (record.attributes & DOS_DIRECTORY) return fail(DosService::Open, DOS_ACCESS_DENIED);
+  return open_host_file(block, record.host_path, record.name, capacity);
 }
 
 bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
@@ -160,13 +180,17 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   resolve_name(name, resolved);
   if (resolved.error) return fail(DosService::Create, resolved.error);
   const DosEntry *old = resolved.entry;
-  if (old && (!old->info.is_regular || !old->info.writable))
+  if (old && !old->info.is_regular) return fail(DosService::Create, DOS_ACCESS_DENIED);
+  std::string target = join_host(resolved.host_dir, old ? old->host_name : resolved.typed_name);
+  HostEntry old_file;
+  bool replacing = old && dos_host().stat(target, old_file) == 0;
+  if (replacing && (!old_file.is_regular || !old_file.writable))
     return fail(DosService::Create, DOS_ACCESS_DENIED);
-  std::string target = old ? dos_host().real_path(join_host(resolved.host_dir, old->host_name))
-                           : join_host(resolved.host_dir, resolved.typed_name);
+  // A symbolic link is followed: the file it names is the one replaced.
+  if (replacing) target = dos_host().real_path(target);
   bool in_place = false;
-  int fd = old ? open_replacement(target, block.scratch_path, in_place)
-               : create_scratch(target, block.scratch_path);
+  int fd = replacing ? open_replacement(target, old_file.links > 1, block.scratch_path, in_place)
+                     : create_scratch(target, block.scratch_path);
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
   block.host_path = target;
   start_block(block, name, capacity, fd);

@@ -15,10 +15,24 @@ struct Found {
   std::string dos_name;
   HostEntry info;
   bool hidden = false;
+  std::string host_path;
 };
 
-std::vector<Found> matches;
-size_t next_match = 0;
+// The find in progress: "." and ".." examined at its start, then the entries of the view in the
+// range of places in DOS order that the pattern allows, each examined when it matches.
+struct Search {
+  std::vector<Found> dots;
+  size_t next_dot = 0;
+  ViewRef view;
+  std::string host_dir;
+  size_t next = 0;
+  size_t end = 0;
+  std::string fcb_pattern;
+  FindExclusion excluded = nullptr;
+  Found current; // the entry last examined
+};
+
+Search search;
 
 // A name in the eleven bytes of a DOS directory entry; "*" fills its part with "?".
 std::string fcb_form(std::string_view name) {
@@ -86,46 +100,94 @@ void decode(const Found &found, FindRecord &record) {
   record.attributes = attributes_of(found);
   record.size = found.info.size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(found.info.size);
   decode_time(found.info.mtime, record);
+  record.host_path = found.host_path;
 }
 
 // "." and ".." of a directory below the root, from the directory and its parent.
 void add_dot_entries(const Location &location, std::vector<Found> &found) {
   if (location.steps.empty()) return;
   DirectorySteps parent(location.steps.begin(), location.steps.end() - 1);
+  std::string self_path = host_path(*location.drive, location.steps);
+  std::string up_path = host_path(*location.drive, parent);
   HostEntry self, up;
-  if (dos_host().stat(host_path(*location.drive, location.steps), self) == 0)
-    found.push_back({".", self, false});
-  if (dos_host().stat(host_path(*location.drive, parent), up) == 0)
-    found.push_back({"..", up, false});
+  if (dos_host().stat(self_path, self) == 0) found.push_back({".", self, false, self_path});
+  if (dos_host().stat(up_path, up) == 0) found.push_back({"..", up, false, up_path});
 }
 
-void collect(std::string_view pattern) {
-  matches.clear();
-  next_match = 0;
+// The DOS name that a pattern without wildcards means, from its directory-entry form.
+std::string exact_name(const std::string &fcb_pattern) {
+  auto trimmed = [](std::string part) {
+    part.erase(part.find_last_not_of(' ') + 1);
+    return part;
+  };
+  std::string base = trimmed(fcb_pattern.substr(0, 8)), ext = trimmed(fcb_pattern.substr(8));
+  return ext.empty() ? base : base + "." + ext;
+}
+
+// The entries a pattern can match: the one of its name when it has no wildcards, else all.
+void set_range(Search &s) {
+  size_t count = s.view->entries.size();
+  s.next = 0;
+  s.end = count;
+  if (s.fcb_pattern.find('?') != std::string::npos) return;
+  s.next = s.view->dos_place(exact_name(s.fcb_pattern));
+  s.end = std::min(s.next + 1, count);
+}
+
+void collect(std::string_view pattern, FindExclusion excluded) {
+  search = {};
+  search.excluded = excluded;
   SplitPath parts = split_path(pattern);
   Location location;
   if (parts.name.empty() || locate_directory(parts.directory, location) != 0) return;
-  std::vector<Found> found;
-  add_dot_entries(location, found);
-  std::vector<DosEntry> entries;
-  list_dos_entries(dos_host(), host_path(*location.drive, location.steps), entries);
-  for (auto &e : entries)
-    if (e.info.is_regular || e.info.is_directory)
-      found.push_back({e.dos_name, e.info, e.host_name[0] == '.'});
-  std::string fcb_pattern = fcb_form(parts.name);
-  for (auto &f : found)
-    if (passes_mask(f) && matches_pattern(fcb_pattern, f.dos_name)) matches.push_back(f);
+  add_dot_entries(location, search.dots);
+  search.host_dir = host_path(*location.drive, location.steps);
+  search.view = directory_view(dos_host(), search.host_dir);
+  search.fcb_pattern = fcb_form(parts.name);
+  if (search.view) set_range(search);
+}
+
+bool wanted(const Found &found) {
+  return passes_mask(found) && matches_pattern(search.fcb_pattern, found.dos_name);
+}
+
+// A listed entry that may match, examined; false when it is no longer there to be listed.
+bool examine(const DosEntry &entry, Found &found) {
+  found.dos_name = entry.dos_name;
+  found.info = entry.info;
+  found.hidden = entry.host_name[0] == '.';
+  if (!wanted(found)) return false;
+  if (search.excluded && entry.info.is_regular &&
+      search.excluded(split_name(entry.dos_name).extension))
+    return false;
+  found.host_path = join_host(search.host_dir, entry.host_name);
+  if (dos_host().stat(found.host_path, found.info) < 0) return false;
+  return (found.info.is_regular || found.info.is_directory) && passes_mask(found);
+}
+
+// The next entry of the search that the find gives, or null.
+const Found *next_found() {
+  while (search.next_dot < search.dots.size()) {
+    const Found &dot = search.dots[search.next_dot++];
+    if (wanted(dot)) return &dot;
+  }
+  while (search.next < search.end) {
+    const DosEntry &entry = search.view->in_dos_order(search.next++);
+    if ((entry.info.is_regular || entry.info.is_directory) && examine(entry, search.current))
+      return &search.current;
+  }
+  return nullptr;
 }
 
 } // namespace
 
-bool find_first(std::string_view pattern) {
-  collect(pattern);
+bool find_first(std::string_view pattern, FindExclusion excluded) {
+  collect(pattern, excluded);
   return find_next();
 }
 
 bool find_next() {
-  if (next_match >= matches.size()) return false;
-  decode(matches[next_match++], find_record);
-  return true;
+  const Found *found = next_found();
+  if (found) decode(*found, find_record);
+  return found != nullptr;
 }

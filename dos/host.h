@@ -17,6 +17,12 @@ struct HostEntry {
   uint64_t links = 1;   // the number of names the file has (hard links)
   uint64_t size = 0;
   time_t mtime = 0;
+  // What tells that a directory changed: which one it is, and when it was last modified and
+  // changed (in nanoseconds since the epoch).
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
 };
 
 class Host {
@@ -53,5 +59,7 @@ public:
   // Runs "shell -c command" and waits; returns the exit status or -errno.
   virtual int run_command(const std::string &shell, const std::string &command);
   virtual std::string current_directory();
+  // The wall clock in nanoseconds since the epoch: the clock that file times are taken from.
+  virtual int64_t clock_ns();
   virtual const char *environment(const char *name);
 };

@@ -79,13 +79,11 @@ FileArgument host_reading(const std::string &argument) {
   int drive = drive_holding(dir, relative);
   if (drive < 0) return {ArgumentKind::OutsideDrives, {}};
   DirectorySteps steps;
-  std::vector<DosEntry> entries;
+  ViewRef view;
   if (!steps_to(drives[drive], relative, steps) ||
-      !list_dos_names(dos_host(), host_path(drives[drive], steps), entries))
+      !(view = directory_view(dos_host(), host_path(drives[drive], steps))))
     return {ArgumentKind::NoDirectory, {}};
-  auto entry = std::find_if(entries.begin(), entries.end(),
-                            [&](const DosEntry &e) { return e.host_name == name; });
-  if (entry != entries.end())
+  if (const DosEntry *entry = view->find_host(name))
     return {entry->info.is_directory ? ArgumentKind::Directory : ArgumentKind::ExistingFile,
             dos_directory(drive, steps) + entry->dos_name};
   if (!is_new_dos_name(name)) return {ArgumentKind::NotAName, {}};
@@ -118,12 +116,10 @@ bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
     std::string name(relative.substr(0, relative.find('/')));
     relative.remove_prefix(std::min(relative.size(), name.size() + 1));
     if (name.empty()) continue;
-    std::vector<DosEntry> entries;
-    if (!list_dos_names(dos_host(), host_path(drive, steps), entries)) return false;
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DosEntry &e) { return e.host_name == name; });
-    if (it == entries.end() || !it->info.is_directory) return false;
-    steps.push_back({it->host_name, it->dos_name});
+    ViewRef view = directory_view(dos_host(), host_path(drive, steps));
+    const DosEntry *entry = view ? view->find_host(name) : nullptr;
+    if (!entry || !entry->info.is_directory) return false;
+    steps.push_back({entry->host_name, entry->dos_name});
   }
   return true;
 }

@@ -5,12 +5,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "dos/host.h"
 
 namespace {
 int fail() { return -errno; }
+
+int64_t nanoseconds(const struct timespec &time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 void fill_entry(const struct stat &st, HostEntry &entry) {
   entry.is_directory = S_ISDIR(st.st_mode);
@@ -19,6 +24,10 @@ void fill_entry(const struct stat &st, HostEntry &entry) {
   entry.links = static_cast<uint64_t>(st.st_nlink);
   entry.size = static_cast<uint64_t>(st.st_size);
   entry.mtime = st.st_mtime;
+  entry.device = st.st_dev;
+  entry.inode = st.st_ino;
+  entry.modified_ns = nanoseconds(st.st_mtim);
+  entry.changed_ns = nanoseconds(st.st_ctim);
 }
 } // namespace
 
@@ -132,7 +141,7 @@ int read_entries(const std::string &path, std::vector<HostEntry> &entries,
       entry.is_directory = d->d_type == DT_DIR;
       entry.is_regular = d->d_type == DT_REG;
     }
-    entries.push_back(entry);
+    entries.push_back(std::move(entry));
   }
   closedir(dir);
   return 0;
@@ -175,6 +184,12 @@ int Host::run_command(const std::string &shell, const std::string &command) {
 std::string Host::current_directory() {
   char buf[4096];
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+int64_t Host::clock_ns() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
 }
 
 const char *Host::environment(const char *name) { return std::getenv(name); }

@@ -44,12 +44,11 @@ std::string directory_part(const FindRecord &record) {
 }
 
 // The entry is taken into the list; returns whether the list has room for more.
-// The record is a copy: reading the preview opens a file while the find goes on.
-bool take_entry(const FindRecord record) {
+bool take_entry(const FindRecord &record) {
   EntryKind kind = entry_kind(record);
   if (record.name == ".") return true;
   if (kind == EntryKind::File && is_excluded_extension(record.extension)) return true;
-  std::string preview = kind == EntryKind::File ? read_preview(record.name, record.size) : "";
+  std::string preview = kind == EntryKind::File ? read_preview(record) : "";
   DirEntry &entry = listing.entries[listing.count++];
   entry.kind = kind;
   entry.name.set(record.name);
@@ -106,6 +105,7 @@ void read_directory() {
   listing.count = 0;
   listing.left_match = 0;
   show_busy();
-  for (bool found = find_first(search_pattern); found && take_entry(find_record);)
+  for (bool found = find_first(search_pattern, is_excluded_extension);
+       found && take_entry(find_record);)
     found = find_next();
 }

@@ -33,9 +33,10 @@ std::string PreviewBuilder::text() const {
   return padded;
 }
 
-std::string read_preview(std::string_view name, uint32_t size) {
+std::string read_preview(const FindRecord &record) {
   PreviewBuilder preview;
-  if (size == 0 || !open_for_reading(preview_block, name, FILE_BUFFER_SIZE)) return preview.text();
+  if (record.size == 0 || !open_found_file(preview_block, record, FILE_BUFFER_SIZE))
+    return preview.text();
   preview_block.read_budget = PREVIEW_BYTE_LIMIT;
   for (int n = 0; n < PREVIEW_CHARACTER_LIMIT; ++n) {
     unsigned code = read_char(preview_block);

@@ -19,6 +19,8 @@ private:
   std::string bytes_;
 };
 
-// The preview of the named file in the current directory; 32 blanks for an empty file or one that
-// cannot be opened.
-std::string read_preview(std::string_view name, uint32_t size);
+struct FindRecord;
+
+// The preview of the file that find described, opened without looking for it again; 32 blanks
+// for an empty file or one that cannot be opened.
+std::string read_preview(const FindRecord &record);

@@ -33,6 +33,7 @@ bool ask_file_name() {
 }
 
 void write_report(bool framed) {
+  CommandDirectoryAction one_listing;
   bool named = ask_file_name();
   clear_last_key();
   if (!named) return;

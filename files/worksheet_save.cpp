@@ -61,6 +61,7 @@ bool write_worksheet_file() {
 } // namespace
 
 void save_worksheet(bool from_exit_menu) {
+  CommandDirectoryAction one_listing;
   bool go_ahead = take_file_name(from_exit_menu) && confirm_overwrite();
   clear_last_key();
   if (!go_ahead) return;

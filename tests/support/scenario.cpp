@@ -52,6 +52,21 @@ int TestHost::sync(int fd) {
   return Host::sync(fd);
 }
 
+int TestHost::stat(const std::string &path, HostEntry &entry) {
+  ++stats;
+  return Host::stat(path, entry);
+}
+
+int TestHost::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
+  ++listings;
+  return Host::list_directory(path, entries);
+}
+
+int TestHost::list_names(const std::string &path, std::vector<HostEntry> &entries) {
+  ++listings;
+  return Host::list_names(path, entries);
+}
+
 int TestHost::run_command(const std::string &shell, const std::string &command) {
   last_command = shell + " -c " + command;
   if (run_real_commands) return Host::run_command(shell, command);

@@ -29,7 +29,10 @@ public:
   int writes_before_failure = -1;
   long read_calls = 0; // reads asked for, and the bytes they returned
   long bytes_read = 0;
-  std::string last_command; // what run_command was asked to run (shell and command)
+  long listings = 0;          // directories read (list_directory and list_names)
+  long stats = 0;             // entries examined
+  int64_t clock_ahead_ns = 0; // how far the host's clock runs ahead of the file times
+  std::string last_command;   // what run_command was asked to run (shell and command)
   int command_status = 0;
   bool run_real_commands = false;
 
@@ -40,8 +43,12 @@ public:
   int close(int fd) override;
   int rename(const std::string &from, const std::string &to) override;
   int sync(int fd) override;
+  int stat(const std::string &path, HostEntry &entry) override;
+  int list_directory(const std::string &path, std::vector<HostEntry> &entries) override;
+  int list_names(const std::string &path, std::vector<HostEntry> &entries) override;
   int run_command(const std::string &shell, const std::string &command) override;
   std::string current_directory() override { return start_directory; }
+  int64_t clock_ns() override { return Host::clock_ns() + clock_ahead_ns; }
   const char *environment(const char *name) override;
 };
 
