@@ -155,8 +155,10 @@ void lead(const Run &run, const std::string &key, int times = 1) {
 void show_bytes(const std::string &name, const std::string &bytes) {
   if (!dump) return;
   std::printf("# %s:", name.c_str());
-  for (unsigned char c : bytes)
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
     c < 32 || c == 127 ? std::printf("^%c", c ^ 64) : std::printf("%c", c);
+  }
   std::printf("\n");
 }
 

@@ -3,6 +3,7 @@
 // Also the change of the current directory, which is built on it.
 #include "core/app_state.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 #include "dos/errors.h"
@@ -38,7 +39,7 @@ int locate_directory(std::string_view directory, Location &location) {
     index = drive_index(letter);
     directory.remove_prefix(2);
   }
-  Drive &drive = drives[index];
+  Drive &drive = drives[to_index(index)];
   if (!drive.mapped) return DOS_INVALID_DRIVE;
   if (!drive_ready(drive)) return DOS_NOT_READY;
   location.drive = &drive;

@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 #include "core/sjis.h"
+#include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 #include "dos/fatal.h"
@@ -34,7 +35,7 @@ void map_drives(const char *setting, const std::string &cwd) {
     if (entry.size() < 3 || entry[1] != '=') continue;
     char letter = static_cast<char>(sjis::to_upper(entry.substr(0, 1))[0]);
     if (letter < 'A' || letter > 'Z') continue;
-    drives[letter - 'A'] = {true, absolute(std::string(entry.substr(2)), cwd), {}};
+    drives[to_index(letter - 'A')] = {true, absolute(std::string(entry.substr(2)), cwd), {}};
   }
   if (!drives[0].mapped) drives[0] = {true, "/", {}};
 }
@@ -44,7 +45,7 @@ void start_in(const std::string &cwd) {
   std::string relative;
   int best = drive_holding(cwd, relative);
   current_drive_index = best < 0 ? 0 : best;
-  Drive &drive = drives[current_drive_index];
+  Drive &drive = drives[to_index(current_drive_index)];
   if (best >= 0 && !steps_to(drive, relative, drive.current)) drive.current.clear();
 }
 
@@ -89,7 +90,7 @@ char current_drive() { return static_cast<char>('A' + current_drive_index); }
 
 void select_drive(char letter) {
   int index = drive_index(letter);
-  if (drives[index].mapped) current_drive_index = index;
+  if (drives[to_index(index)].mapped) current_drive_index = index;
 }
 
 namespace {
@@ -103,12 +104,12 @@ std::string directory_text(const Drive &drive) {
 } // namespace
 
 std::string current_directory(char letter) {
-  const Drive &drive = drives[letter ? drive_index(letter) : current_drive_index];
+  const Drive &drive = drives[to_index(letter ? drive_index(letter) : current_drive_index)];
   return drive_ready(drive) ? directory_text(drive) : std::string();
 }
 
 TrappedDirectory query_directory_trapped(char letter) {
-  const Drive &drive = drives[drive_index(letter)];
+  const Drive &drive = drives[to_index(drive_index(letter))];
   bool ready = drive_ready(drive);
   return {ready ? directory_text(drive) : std::string(), drive.mapped && !ready};
 }

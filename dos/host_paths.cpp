@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 
@@ -80,8 +81,8 @@ FileArgument host_reading(const std::string &argument) {
   if (drive < 0) return {ArgumentKind::OutsideDrives, {}};
   DirectorySteps steps;
   ViewRef view;
-  if (!steps_to(drives[drive], relative, steps) ||
-      !(view = directory_view(dos_host(), host_path(drives[drive], steps))))
+  if (!steps_to(drives[to_index(drive)], relative, steps) ||
+      !(view = directory_view(dos_host(), host_path(drives[to_index(drive)], steps))))
     return {ArgumentKind::NoDirectory, {}};
   if (const DosEntry *entry = view->find_host(name))
     return {entry->info.is_directory ? ArgumentKind::Directory : ArgumentKind::ExistingFile,
@@ -104,8 +105,10 @@ int drive_holding(const std::string &host_dir, std::string &relative) {
   int best = -1;
   for (int i = 0; i < static_cast<int>(drives.size()); ++i) {
     std::string below;
-    if (!drives[i].mapped || !relative_below(drives[i].root, host_dir, below)) continue;
-    if (best < 0 || drives[i].root.size() > drives[best].root.size()) best = i, relative = below;
+    if (!drives[to_index(i)].mapped || !relative_below(drives[to_index(i)].root, host_dir, below))
+      continue;
+    if (best < 0 || drives[to_index(i)].root.size() > drives[to_index(best)].root.size())
+      best = i, relative = below;
   }
   return best;
 }

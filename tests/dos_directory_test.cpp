@@ -259,10 +259,10 @@ TEST(NamesWithinARun, TheSaveOfTheLoadedWorksheetGoesToTheFileThatWasLoaded) {
     Change change{c, s};
     s.keys.before_key_context = &change;
     s.keys.before_key = [](void *context) {
-      auto &[c, s] = *static_cast<Change *>(context);
-      if (s.exists(c.created.front())) return;
-      for (const char *name : c.removed) fs::remove(s.root() / name);
-      for (const char *name : c.created) s.write_file(name, std::string(name) + "\r\n");
+      auto &[wanted, scenario] = *static_cast<Change *>(context);
+      if (scenario.exists(wanted.created.front())) return;
+      for (const char *name : wanted.removed) fs::remove(scenario.root() / name);
+      for (const char *name : wanted.created) scenario.write_file(name, std::string(name) + "\r\n");
     };
     EXPECT_EQ(s.run("<Esc>QWY", c.argument), 0) << c.argument;
     for (const char *name : c.files) {
