@@ -156,9 +156,10 @@ public:
     std::string before;
     for (int i = 0; i < 40; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      run("xwd -display " + display_ +
-          " -name mta-shot -silent 2>/dev/null | xwdtopnm "
-          ">shot.pnm 2>/dev/null");
+      // Fails until xterm has mapped its window, which a loaded machine can take seconds to do.
+      if (!shell("xwd -display " + display_ +
+                 " -name mta-shot -silent 2>/dev/null | xwdtopnm >shot.pnm 2>/dev/null"))
+        continue;
       std::string shot = read_all(directory_ / "shot.pnm");
       Image image = read_pnm(shot);
       if (image.width > 0 && shot == before && shows_anything(image, 24)) return shot;
