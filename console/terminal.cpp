@@ -71,17 +71,23 @@ void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
   sigaction(sig, &action, saved);
 }
 
-// The terminal given back, then the process stopped as SIGTSTP stops it by default; it goes on
-// here when continued (or at once where job control discards the stop).
-void on_suspend(int sig) {
-  int saved_errno = errno;
-  give_back_from_handler();
+// Raises sig with its default action, unblocked for the moment: whatever the default does
+// (stop, end) happens here.
+void raise_default(int sig) {
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   raise(sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr); // stops here
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The terminal given back, then the process stopped as SIGTSTP stops it by default; it goes on
+// here when continued (or at once where job control discards the stop).
+void on_suspend(int sig) {
+  int saved_errno = errno;
+  give_back_from_handler();
+  raise_default(sig); // stops here
   set_action(sig, on_suspend, nullptr);
   take_back_from_handler();
   errno = saved_errno;
@@ -234,12 +240,7 @@ bool take_continue_signal() {
 // As SIGHUP ends the program, whether or not it is blocked.
 [[noreturn]] void end_by_hang_up() {
   restore_terminal();
-  signal(SIGHUP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGHUP);
-  raise(SIGHUP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise_default(SIGHUP);
   _exit(128 + SIGHUP);
 }
 

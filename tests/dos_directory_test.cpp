@@ -26,15 +26,6 @@ std::vector<std::string> found_names(const char *pattern = "*.*") {
   return names;
 }
 
-std::string first_line(const std::string &name) {
-  LineBuffer line;
-  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE))
-    return "!" + error_text.str();
-  read_line(worksheet_input_block, line);
-  close_file(worksheet_input_block);
-  return line.str();
-}
-
 struct Named {
   std::string dos;  // Shift-JIS
   std::string host; // as the host spells it; a directory ends in "/"

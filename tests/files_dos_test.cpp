@@ -203,15 +203,6 @@ TEST_F(DosTest, ADirectoryThatCannotBeReadCannotBeEntered) {
 
 // ---- names: 8.3, aliases, case ----
 
-std::string read_all(const std::string &name) {
-  LineBuffer line;
-  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE))
-    return "!" + error_text.str();
-  read_line(worksheet_input_block, line);
-  close_file(worksheet_input_block);
-  return line.str();
-}
-
 std::vector<std::string> listing(const char *pattern = "*.*") {
   std::vector<std::string> names;
   for (bool found = find_first(pattern); found; found = find_next())
@@ -248,7 +239,7 @@ TEST_F(DosTest, LongAndCaseDifferingHostNamesGetStableAliasesThatOpenTheRightFil
       {"売上表.txt", "sales"},
       {"PROFIL~1", "hidden"},
   };
-  for (auto &c : cases) EXPECT_EQ(read_all(sj(c.name)), c.content) << c.name;
+  for (auto &c : cases) EXPECT_EQ(first_line(sj(c.name)), c.content) << c.name;
 }
 
 // Paths are walked on names and kinds alone; the aliases on the way must still be the ones find
@@ -279,15 +270,15 @@ TEST_F(DosTest, UpperCasingNeverChangesASecondByte) {
   ASSERT_TRUE(close_file(output_block));
   EXPECT_TRUE(s.exists("ッ.txt"));
   EXPECT_EQ(listing(), std::vector<std::string>{sj("ッ.TXT")});
-  EXPECT_EQ(read_all(sj("ッ.TXT")), "x");
+  EXPECT_EQ(first_line(sj("ッ.TXT")), "x");
 }
 
 TEST_F(DosTest, APathIsNeverSplitAtASecondByte5C) {
   s.write_file("表/ソ.TXT", "inside");
-  EXPECT_EQ(read_all(sj("表\\ソ.TXT")), "inside");
+  EXPECT_EQ(first_line(sj("表\\ソ.TXT")), "inside");
   change_directory(sj("\\表\\"));
   EXPECT_EQ(current_directory(), sj("\\表\\"));
-  EXPECT_EQ(read_all(sj("ソ.TXT")), "inside");
+  EXPECT_EQ(first_line(sj("ソ.TXT")), "inside");
 }
 
 // ---- find ----

@@ -42,6 +42,17 @@ protected:
   std::string message_line() const { return rtrim(s.message_line()); }
 };
 
+// The first line of a file as the file layer opens it by its DOS name; "!" and the error text
+// when it cannot be opened.
+inline std::string first_line(const std::string &name) {
+  LineBuffer line;
+  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE))
+    return "!" + error_text.str();
+  read_line(worksheet_input_block, line);
+  close_file(worksheet_input_block);
+  return line.str();
+}
+
 // "a\r\nb" from {"a", "b"}: lines with CR LF, the texts in UTF-8 turned into Shift-JIS.
 inline std::string crlf_lines(std::initializer_list<const char *> lines) {
   std::string out;
