@@ -22,6 +22,7 @@
 
 #include "app/program.h"
 #include "bench/timed_keys.h"
+#include "dos/dos_entries.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,7 @@ void time_start_up(benchmark::State &state, const fs::path &dir, const std::stri
   set_up(scenario, dir);
   for (auto _ : state) {
     FirstKey keyboard;
+    forget_directory_views(); // each start-up a process of its own
     auto started = Clock::now();
     try {
       run_program(command_line, scenario.console, keyboard, scenario.host);

@@ -1,5 +1,6 @@
 // The timing keyboard behind the key benchmarks.
 #include "bench/timed_keys.h"
+#include "dos/dos_entries.h"
 
 #include <chrono>
 
@@ -62,6 +63,7 @@ private:
 void time_keys(benchmark::State &state, Scenario &scenario, std::string_view command_line,
                const KeyPlan &plan) {
   TimingKeyboard keyboard(state, plan);
+  forget_directory_views(); // the program starts as a process of its own
   try {
     run_program(command_line, scenario.console, keyboard, scenario.host);
   } catch (const BenchmarkDone &) { return; }

@@ -24,7 +24,8 @@ class Host;
 
 // Binds the services to the host: the drives from MTA_DRIVES ("A=/dir;B=/other"; without it one
 // drive A: rooted at "/"), the start-up drive and directory from the host's current directory,
-// the registry emptied and the find attribute mask 0.
+// the registry emptied and the find attribute mask 0. A new host starts a new run; the host bound
+// again keeps the names that the run gave (see dos/dos_entries.h).
 void dos_init(Host &host);
 Host &dos_host();
 

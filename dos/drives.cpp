@@ -52,9 +52,11 @@ void start_in(const std::string &cwd) {
 } // namespace
 
 void dos_init(Host &host) {
+  // The host bound again (the command line's check, then the start-up) is the same run: the
+  // names it gave stay with their files.
+  if (bound_host != &host) forget_directory_views();
   bound_host = &host;
   close_all_files();
-  forget_directory_views();
   find_attribute_mask = 0;
   drives = {};
   std::string cwd = without_trailing_slash(host.current_directory());

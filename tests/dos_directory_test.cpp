@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "dos/host_paths.h"
 #include "files/selector.h"
 #include "tests/files_fixture.h"
 
@@ -265,6 +266,21 @@ TEST(NamesWithinARun, TheSaveOfTheLoadedWorksheetGoesToTheFileThatWasLoaded) {
     std::string saved = s.read_file(c.saved);
     EXPECT_NE(saved.find("※列幅 10"_sj), std::string::npos) << c.argument << ": " << saved;
   }
+}
+
+// The command line's check maps a host path before the terminal is taken, and the start-up binds
+// the same host again: a file that another program makes in between does not move the name.
+TEST(NamesWithinARun, TheCommandLinesNameStillNamesItsFileAtTheStartUp) {
+  Scenario s;
+  s.write_file("longname_b.txt", "b\r\n");
+  dos_init(s.host);
+  std::string path = (s.root() / "longname_b.txt").string();
+  FileArgument argument = resolve_file_argument(path, path);
+  ASSERT_EQ(argument.kind, ArgumentKind::ExistingFile);
+  EXPECT_EQ(argument.dos_path, "A:\\LONGNA~1.TXT");
+  s.write_file("longname_a.txt", "a\r\n"); // a new run would call it LONGNA~1.TXT
+  dos_init(s.host);
+  EXPECT_EQ(first_line(argument.dos_path), "b");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
+#include "dos/dos_entries.h"
 #include "files/session.h"
 #include "tests/support/scenario.h"
 
@@ -22,6 +23,7 @@ protected:
 
   // Start-up as far as the file session; the command line names a worksheet to load.
   void start(std::string_view command_line = "") {
+    forget_directory_views(); // a start-up is a new run
     app = AppState{};
     error_text.clear();
     reset_sheet();

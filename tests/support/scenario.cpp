@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "dos/dos_entries.h"
 #include "dos/fatal.h"
 
 int TestHost::open_read(const std::string &path) {
@@ -86,6 +87,7 @@ Scenario::Scenario(int lines) : console(lines) {
   host.env["MDELAY"] = "0";
   host.env["MTA_DRIVES"] = "A=" + root_.string();
   fatal_stop_throws = true;
+  forget_directory_views(); // a scenario is a run of its own, whatever host came before
 }
 
 Scenario::~Scenario() {
