@@ -19,6 +19,7 @@
 #include "dos/dos.h"
 #include "dos/fatal.h"
 #include "dos/host.h"
+#include "dos/host_paths.h"
 #include "files/report.h"
 #include "files/worksheet.h"
 
@@ -96,13 +97,21 @@ bool write_report(bool framed, bool sjis) {
   return false;
 }
 
-int load_and_report(const BatchReportRequest &request, const std::string &name) {
+// An existing host file by its DOS path; anything else as the program reads it, so that its error
+// text says why not.
+std::string program_name(const std::string &file) {
+  std::string dos_text = cp932::from_locale(file);
+  FileArgument argument = resolve_file_argument(file, dos_text);
+  return argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : dos_text;
+}
+
+int load_and_report(const BatchReportRequest &request) {
   VirtualConsole console;
   CleanUpKeyboard keyboard;
   BatchHost host;
   DirectoryActionScope one_listing_per_action;
   start_program("", console, keyboard, host);
-  bool loaded = load_named_file(name);
+  bool loaded = load_named_file(program_name(request.file));
   for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);
   if (!loaded) {
     report_error(request.file, error_text.str());
@@ -116,7 +125,7 @@ int load_and_report(const BatchReportRequest &request, const std::string &name) 
 int run_batch_report(const BatchReportRequest &request) {
   fatal_stop_throws = true;
   try {
-    return load_and_report(request, request.dos_name);
+    return load_and_report(request);
   } catch (const FatalStop &stop) {
     report_error(request.file, stop.what());
     return 1;

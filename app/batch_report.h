@@ -5,8 +5,7 @@
 #include <string>
 
 struct BatchReportRequest {
-  std::string file;     // as given on the command line, in the locale's encoding
-  std::string dos_name; // the file as the program names it (Shift-JIS)
+  std::string file; // as given on the command line, in the locale's encoding
   bool framed = false;
   bool sjis = false; // the report's own Shift-JIS bytes with CR LF
 };

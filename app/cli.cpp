@@ -169,15 +169,8 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
   return "";
 }
 
-// An existing host file is loaded by its DOS path; anything else as the program reads it, so
-// that its error text says why not.
 int run_print(const Options &options) {
-  const std::string &file = options.files.front();
-  Host host;
-  FileArgument argument = file_argument(host, file);
-  std::string name =
-      argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : cp932::from_locale(file);
-  return run_batch_report({file, name, options.framed, options.sjis});
+  return run_batch_report({options.files.front(), options.framed, options.sjis});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
