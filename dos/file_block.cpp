@@ -146,6 +146,16 @@ bool open_host_file(FileBlock &block, const std::string &path, std::string_view 
   return true;
 }
 
+// What opening and creating share: the block free, the name test, the path walked; false, with
+// error_text set, when the name cannot name a file.
+bool resolve_for(FileBlock &block, std::string_view name, DosService service,
+                 ResolvedName &resolved) {
+  refuse_second_open(block);
+  if (!validate_file_name(name)) return false;
+  resolve_name(name, resolved);
+  return !resolved.error || fail(service, resolved.error);
+}
+
 } // namespace
 
 void require_open(const FileBlock &block) {
@@ -153,11 +163,8 @@ void require_open(const FileBlock &block) {
 }
 
 bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity) {
-  refuse_second_open(block);
-  if (!validate_file_name(name)) return false;
   ResolvedName resolved;
-  resolve_name(name, resolved);
-  if (resolved.error) return fail(DosService::Open, resolved.error);
+  if (!resolve_for(block, name, DosService::Open, resolved)) return false;
   if (!resolved.entry) return fail(DosService::Open, DOS_FILE_NOT_FOUND);
   if (!resolved.entry->info.is_regular) return fail(DosService::Open, DOS_ACCESS_DENIED);
   return open_host_file(block, join_host(resolved.host_dir, resolved.entry->host_name), name,
@@ -174,11 +181,8 @@ bool open_found_file(FileBlock &block, const FindRecord &record, size_t capacity
 }
 
 bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
-  refuse_second_open(block);
-  if (!validate_file_name(name)) return false;
   ResolvedName resolved;
-  resolve_name(name, resolved);
-  if (resolved.error) return fail(DosService::Create, resolved.error);
+  if (!resolve_for(block, name, DosService::Create, resolved)) return false;
   const DosEntry *old = resolved.entry;
   if (old && !old->info.is_regular) return fail(DosService::Create, DOS_ACCESS_DENIED);
   std::string target = join_host(resolved.host_dir, old ? old->host_name : resolved.typed_name);
