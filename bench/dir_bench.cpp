@@ -23,6 +23,7 @@
 #include "app/program.h"
 #include "bench/timed_keys.h"
 #include "dos/dos_entries.h"
+#include "tests/support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -37,17 +38,9 @@ const char SHEET[] = "a,b,c\r\n1,2,3\r\n";
 
 // Where the directories are generated: one temporary root for the whole run, drive A:, removed
 // at its end.
-struct GeneratedRoot {
-  fs::path path;
-  GeneratedRoot() {
-    char pattern[] = "/tmp/mta-dir-bench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~GeneratedRoot() { fs::remove_all(path); }
-};
 
 const fs::path &generated_root() {
-  static GeneratedRoot root;
+  static TemporaryDirectory root("mta-dir-bench");
   return root.path;
 }
 

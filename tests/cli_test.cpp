@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/run_mta.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -72,18 +73,16 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
 class HostPaths : public ::testing::Test {
 protected:
   HostPaths() {
-    char pattern[] = "/tmp/mta-cli-XXXXXX";
-    dir = mkdtemp(pattern);
     std::filesystem::create_directory(dir / "Documents Long");
     for (const char *name : {"Documents Long/URIAGE.TXT", "budget-2024.txt", "my sheet.txt",
                              "bad\xffx.txt", "表計算の下書き.txt"})
       std::ofstream(dir / name, std::ios::binary) << "a,1\r\nb,+B1*2\r\n";
   }
-  ~HostPaths() override { std::filesystem::remove_all(dir); }
   Outcome run(const std::string &arguments, const std::string &environment = "") {
     return run_mta(arguments, "cd '" + dir.string() + "' && " + environment + "LC_ALL=C.UTF-8 ");
   }
-  std::filesystem::path dir;
+  TemporaryDirectory temporary{"mta-cli"};
+  const std::filesystem::path dir = temporary.path;
 };
 
 // What shell completion gives: names that are not 8.3 names, blanks, bytes that are not UTF-8,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/sjis.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -26,15 +27,6 @@ void set_local_time(const fs::path &path, int year, int month, int day, int hour
   struct timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
   utimes(path.c_str(), times);
 }
-
-struct TemporaryDirectory {
-  fs::path path;
-  TemporaryDirectory() {
-    char pattern[] = "/tmp/mta-e2e-drive-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TemporaryDirectory() { fs::remove_all(path); }
-};
 
 const std::string WIDTH_LINE = "※列幅 10 10 10 10 10 10 10\r\n"_sj;
 
@@ -110,7 +102,7 @@ TEST(EndToEndFiles, SelectorListsTheDriveLoadsAWorksheetAndTheFramedReportIsWrit
   REQUIRE_TMUX();
   // Drive A: is a directory of the test's own; the program's current directory is not on it,
   // so it starts in A:\.
-  TemporaryDirectory temporary;
+  TemporaryDirectory temporary("mta-e2e-drive");
   fs::path disk = temporary.path;
   fs::create_directory(disk / "SUB");
   write_file(disk / "AAA.TXT", "==== 売上表 ====\r\nabc\r\n"_sj);
@@ -174,7 +166,7 @@ TEST(EndToEndFiles, SelectorListsTheDriveLoadsAWorksheetAndTheFramedReportIsWrit
 // file is loaded from there and saved back to it, not as a new file in the current directory.
 TEST(EndToEndFiles, HostPathOnTheCommandLineIsLoadedAndSavedBackToTheSameFile) {
   REQUIRE_TMUX();
-  TemporaryDirectory elsewhere;
+  TemporaryDirectory elsewhere("mta-e2e-drive");
   fs::create_directory(elsewhere.path / "Documents Long");
   fs::path file = elsewhere.path / "Documents Long" / "uriage-2024.txt";
   write_file(file, KEEP);

@@ -13,6 +13,7 @@
 #include "core/sjis.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/run_mta.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
       {"ja_JP.SJIS", "\x95\x69\x96\xBC", "\x84\xAC", "\x83\x74\x83\x40\x83\x43\x83\x8B"},
       {"C", "????", "+", "????"},
   };
-  char pattern[] = "/tmp/mta-locale-XXXXXX";
-  std::string directory = mkdtemp(pattern);
+  TemporaryDirectory temporary("mta-locale");
+  std::string directory = temporary.path.string();
   std::ofstream(directory + "/SHEET.TXT", std::ios::binary) << sheet();
   for (const PrintCase &c : cases) {
     if (!installed(c.locale)) continue;
@@ -117,7 +118,6 @@ TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
     EXPECT_NE(missing.err.find("mta: NOPE.TXT: " + c.not_found), std::string::npos)
         << c.locale << ": " << missing.err;
   }
-  std::filesystem::remove_all(directory);
 }
 
 } // namespace
