@@ -1,133 +1,28 @@
-// The batch report: start-up and the worksheet load on a virtual console, a keyboard that answers
-// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the report
-// lines on standard output, in the locale's encoding or as the Shift-JIS bytes that [T] writes.
+// The batch report: the worksheet loaded in a batch run, then the report lines on standard output,
+// in the locale's encoding or as the Shift-JIS bytes that [T] writes, or the sheet's CSV.
 #include "app/batch_report.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
-#include <vector>
-
-#include "app/program.h"
-#include "console/keys.h"
-#include "console/virtual_console.h"
-#include "core/app_state.h"
-#include "core/cp932.h"
-#include "core/sheet.h"
-#include "dos/dos.h"
-#include "dos/fatal.h"
-#include "dos/host.h"
-#include "dos/host_paths.h"
+#include "app/batch_run.h"
+#include "files/csv_sheet.h"
 #include "files/report.h"
-#include "files/worksheet.h"
 
 namespace {
 
-struct ClearedFormula {
-  int col = 0;
-  int row = 0;
-  std::string text;
-};
-
-// The only prompt a load shows is the clean-up prompt, which asks about the current cell while it
-// still holds the invalid formula; every answer is 実行.
-class CleanUpKeyboard : public KeyboardDevice {
-public:
-  RawKey read_key() override {
-    if (app.formula_invalid)
-      cleared.push_back({app.current_col, app.current_row,
-                         std::string(cell_text(app.current_col, app.current_row))});
-    return {key_number::NONE, 0, key::ENTER};
-  }
-  void discard() override {}
-
-  std::vector<ClearedFormula> cleared;
-};
-
-// The real host without pauses: nobody watches the messages of a batch run.
-class BatchHost : public Host {
-public:
-  const char *environment(const char *name) override {
-    return std::strcmp(name, "MDELAY") == 0 ? "0" : Host::environment(name);
-  }
-};
-
-// A Shift-JIS text for standard error or a report line, in the locale's character set; the
-// report drawn for a terminal that draws ambiguous-width characters wide where MTA_AMBIGUOUS says
-// so.
-std::string for_locale(std::string_view sjis_text, bool display) {
-  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
-  return cp932::to_locale(sjis_text, display, wide);
-}
-
-void report_error(const std::string &file, std::string_view sjis_text) {
-  std::fprintf(stderr, "mta: %s: %s\n", file.c_str(), for_locale(sjis_text, false).c_str());
-}
-
-void report_cleared(const ClearedFormula &formula) {
-  std::fprintf(stderr, "mta: %c%d: invalid formula cleared: %s\n", 'A' + formula.col - 1,
-               formula.row, for_locale(formula.text, false).c_str());
-}
-
-// The directory part made current on its drive (as at start-up, but a refusal is an error); then
-// the name loaded. Returns whether the sheet was loaded; error_text says why not.
-bool load_named_file(std::string_view name) {
-  SplitPath parts = split_path(name);
-  if (!parts.directory.empty()) {
-    change_directory(parts.directory);
-    if (!error_text.empty()) return false;
-    if (parts.directory.size() >= 2 && parts.directory[1] == ':') select_drive(parts.directory[0]);
-  }
-  app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
-  app.input_buffer.set(parts.name);
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
-}
-
-// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
-bool write_report(bool framed, bool sjis) {
-  for (const std::string &line : report_lines(framed)) {
-    std::string out = sjis ? line + "\r\n" : for_locale(line, true) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-  }
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "mta: write error: %s\n", std::strerror(errno));
-  return false;
-}
-
-// An existing host file by its DOS path; anything else as the program reads it, so that its error
-// text says why not.
-std::string program_name(const std::string &file) {
-  std::string dos_text = cp932::from_locale(file);
-  FileArgument argument = resolve_file_argument(file, dos_text);
-  return argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : dos_text;
-}
-
-int load_and_report(const BatchReportRequest &request) {
-  VirtualConsole console;
-  CleanUpKeyboard keyboard;
-  BatchHost host;
-  DirectoryActionScope one_listing_per_action;
-  start_program("", console, keyboard, host);
-  bool loaded = load_named_file(program_name(request.file));
-  for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);
-  if (!loaded) {
-    report_error(request.file, error_text.str());
-    return 1;
-  }
-  return write_report(request.framed, request.sjis) ? 0 : 1;
+std::string report_text(const BatchReportRequest &request) {
+  if (request.csv) return sheet_as_csv();
+  std::string out;
+  for (const std::string &line : report_lines(request.framed))
+    out += request.sjis ? line + "\r\n" : for_locale(line, true) + "\n";
+  return out;
 }
 
 } // namespace
 
 int run_batch_report(const BatchReportRequest &request) {
-  fatal_stop_throws = true;
-  try {
-    return load_and_report(request);
-  } catch (const FatalStop &stop) {
-    report_error(request.file, stop.what());
-    return 1;
-  }
+  return in_batch_run(request.file, [&] {
+    std::string host_path;
+    if (!load_for_batch(request.file, host_path)) return 1;
+    bool written = write_standard_output(report_text(request));
+    return finish_standard_output() && written ? 0 : 1;
+  });
 }

@@ -6,9 +6,13 @@
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/batch_report.h"
+#include "app/batch_run.h"
+#include "app/command_files.h"
+#include "app/convert.h"
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
@@ -20,6 +24,9 @@ namespace {
 
 const char USAGE_LINES[] = "Usage: mta [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
+                           "  or:  mta --print --csv FILE\n"
+                           "  or:  mta --convert-to csv [--outdir DIR] FILE...\n"
+                           "  or:  mta --import CSV WORKSHEET [--force]\n"
                            "  or:  mta --help | --version\n";
 
 const char HELP_TEXT[] =
@@ -37,6 +44,16 @@ const char HELP_TEXT[] =
     "  --framed    with --print: frame the table with ruled lines\n"
     "  --sjis      with --print: write the report's own Shift-JIS bytes, as the\n"
     "              interactive text report command writes them\n"
+    "  --csv       with --print: write the values as UTF-8 CSV instead of the report\n"
+    "  --convert-to FORMAT  load each FILE as --print does and write DIR/STEM.FORMAT\n"
+    "              (STEM: the file's name without its extension); FORMAT is csv:\n"
+    "              UTF-8, RFC 4180 quoting, the values of the used rows and columns\n"
+    "  --outdir DIR  with --convert-to: write into DIR (the current directory\n"
+    "              when not given)\n"
+    "  --import CSV WORKSHEET  write WORKSHEET from a UTF-8 CSV, each field the text of\n"
+    "              its cell as if typed; refused with its row and column, writing\n"
+    "              nothing, where a field does not fit a cell\n"
+    "  --force     with --import: replace a WORKSHEET that exists\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "  --          end of options; a FILE that begins with - follows it\n"
@@ -54,8 +71,11 @@ const char HELP_TEXT[] =
     "              the terminal at start-up\n"
     "\n"
     "Exit status:\n"
-    "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
-    "  1  an internal fault, or --print could not read FILE or write its report\n"
+    "  0  the program was quit through its menu, or a batch mode, --help or --version\n"
+    "     succeeded\n"
+    "  1  an internal fault; --print, --convert-to or --import could not read or write\n"
+    "     a file (each failing FILE named on standard error), or standard output could\n"
+    "     not be written\n"
     "  2  bad usage, a FILE that cannot be opened or made, or a terminal that mta cannot\n"
     "     drive (smaller than 80 columns by 8 lines, TERM unset or without cursor motion)\n"
     "\n"
@@ -67,25 +87,75 @@ const char VERSION_TEXT[] = "mta " MTA_VERSION "\n"
                             "This is free software: you are free to change and redistribute it.\n"
                             "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class Mode { Interactive, Print, Help, Version, BadUsage };
+enum class Mode { Interactive, Print, Convert, Import, Help, Version, BadUsage };
 
 struct Options {
   Mode mode = Mode::Interactive;
   bool framed = false;
   bool sjis = false;
+  bool csv = false;
+  bool force = false;
+  std::string format;
+  std::string outdir;
+  bool outdir_given = false;
   std::vector<std::string> files;
   std::string error;
 };
 
-// Takes one option word; returns false on a word that is no option of ours.
-bool take_option(const char *word, Options &options) {
+void fail(Options &options, const std::string &error) {
+  options.mode = Mode::BadUsage;
+  options.error = error;
+}
+
+void set_mode(Options &options, Mode mode, const char *word) {
+  if (options.mode != Mode::Interactive && options.mode != mode)
+    return fail(options, std::string(word) + " goes with no other mode");
+  options.mode = mode;
+}
+
+// An option's value: after "=" in the same word, or the next word.
+bool take_value(int argc, char **argv, int &i, const char *name, std::string &value) {
+  std::string_view word = argv[i];
+  size_t length = std::strlen(name);
+  if (word.size() > length && word[length] == '=') {
+    value = std::string(word.substr(length + 1));
+    return true;
+  }
+  if (i + 1 >= argc) return false;
+  value = argv[++i];
+  return true;
+}
+
+bool is_option_with_value(std::string_view word, const char *name) {
+  std::string_view n = name;
+  return word == n ||
+         (word.size() > n.size() && word.substr(0, n.size()) == n && word[n.size()] == '=');
+}
+
+// Takes one option word (and its value); returns false on a word that is no option of ours.
+bool take_option(int argc, char **argv, int &i, Options &options) {
+  const char *word = argv[i];
   if (std::strcmp(word, "--print") == 0)
-    options.mode = Mode::Print;
+    set_mode(options, Mode::Print, word);
+  else if (std::strcmp(word, "--import") == 0)
+    set_mode(options, Mode::Import, word);
   else if (std::strcmp(word, "--framed") == 0)
     options.framed = true;
   else if (std::strcmp(word, "--sjis") == 0)
     options.sjis = true;
-  else
+  else if (std::strcmp(word, "--csv") == 0)
+    options.csv = true;
+  else if (std::strcmp(word, "--force") == 0)
+    options.force = true;
+  else if (is_option_with_value(word, "--convert-to")) {
+    set_mode(options, Mode::Convert, "--convert-to");
+    if (!take_value(argc, argv, i, "--convert-to", options.format))
+      fail(options, "--convert-to needs a FORMAT (" + format_names() + ")");
+  } else if (is_option_with_value(word, "--outdir")) {
+    options.outdir_given = true;
+    if (!take_value(argc, argv, i, "--outdir", options.outdir) || options.outdir.empty())
+      fail(options, "--outdir needs a DIR");
+  } else
     return false;
   return true;
 }
@@ -96,20 +166,40 @@ Options only(Mode mode) {
   return options;
 }
 
-void fail(Options &options, const std::string &error) {
-  options.mode = Mode::BadUsage;
-  options.error = error;
+// The option that needs a mode it is not given with, or none.
+const char *misplaced_option(const Options &options) {
+  if (options.mode != Mode::Print && (options.framed || options.sjis || options.csv))
+    return options.framed ? "--framed" : options.sjis ? "--sjis" : "--csv";
+  if (options.mode != Mode::Convert && options.outdir_given) return "--outdir";
+  if (options.mode != Mode::Import && options.force) return "--force";
+  return nullptr;
 }
 
-// The combinations that make sense: --framed and --sjis only with --print, which takes exactly
-// one FILE.
+const char *needed_mode(const char *option) {
+  if (std::strcmp(option, "--outdir") == 0) return "--convert-to";
+  if (std::strcmp(option, "--force") == 0) return "--import";
+  return "--print";
+}
+
+// The combinations that make sense: --framed, --sjis or --csv (one of them) only with --print,
+// which takes exactly one FILE; --outdir only with --convert-to, which takes one FILE or more;
+// --force only with --import, which takes a CSV and a WORKSHEET.
 void check_combination(Options &options) {
-  if (options.mode == Mode::Print && options.files.size() != 1)
-    fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
-  else if (options.mode == Mode::Interactive && options.files.size() > 1)
+  size_t files = options.files.size();
+  if (const char *option = misplaced_option(options))
+    fail(options, std::string(option) + " needs " + needed_mode(option));
+  else if (options.mode == Mode::Print && files != 1)
+    fail(options, files == 0 ? "--print needs a FILE" : "--print takes one FILE");
+  else if (options.csv && (options.framed || options.sjis))
+    fail(options, "--csv goes with neither --framed nor --sjis");
+  else if (options.mode == Mode::Convert && !is_format_name(options.format))
+    fail(options, "--convert-to: unknown FORMAT '" + options.format + "' (" + format_names() + ")");
+  else if (options.mode == Mode::Convert && files == 0)
+    fail(options, "--convert-to needs a FILE");
+  else if (options.mode == Mode::Import && files != 2)
+    fail(options, "--import takes a CSV and a WORKSHEET");
+  else if (options.mode == Mode::Interactive && files > 1)
     fail(options, "one FILE at most");
-  else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
-    fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
 }
 
 // --help and --version win at once, as in GNU programs; anything else is checked at the end.
@@ -127,7 +217,7 @@ Options parse_command_line(int argc, char **argv) {
       return only(Mode::Help);
     else if (std::strcmp(word, "--version") == 0)
       return only(Mode::Version);
-    else if (!take_option(word, options))
+    else if (!take_option(argc, argv, i, options))
       fail(options, std::string("unrecognized option '") + word + "'");
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
@@ -140,37 +230,14 @@ int bad_usage(const std::string &error) {
   return 2;
 }
 
-int print_help() {
-  std::fputs(USAGE_LINES, stdout);
-  std::fputs(HELP_TEXT, stdout);
-  return 0;
-}
-
-// A FILE as the program reads it: the word arrives in the locale's encoding, texts inside are
-// Shift-JIS.
-FileArgument file_argument(Host &host, const std::string &file) {
-  dos_init(host);
-  return resolve_file_argument(file, cp932::from_locale(file));
-}
-
-// Why a FILE cannot be opened or made; empty when it can.
-std::string refusal(const std::string &file, const FileArgument &argument) {
-  std::string name = file.substr(file.rfind('/') + 1);
-  switch (argument.kind) {
-  case ArgumentKind::ExistingFile:
-  case ArgumentKind::NewFile: return "";
-  case ArgumentKind::Directory: return file + ": is a directory";
-  case ArgumentKind::NotAName:
-    return file + ": not an 8.3 name; a new worksheet needs a name such as " +
-           suggested_dos_name(name);
-  case ArgumentKind::NoDirectory: return file + ": no such directory";
-  case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
-  }
-  return "";
+// Help and version go to standard output, which must take them.
+int print_text(std::string_view text) {
+  bool written = write_standard_output(text);
+  return finish_standard_output() && written ? 0 : 1;
 }
 
 int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis});
+  return run_batch_report({options.files.front(), options.framed, options.sjis, options.csv});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
@@ -236,10 +303,12 @@ int mta_main(int argc, char **argv) {
   if (options.mode == Mode::Interactive || (options.mode == Mode::Print && !options.sjis))
     say_how_to_show_japanese();
   switch (options.mode) {
-  case Mode::Help: return print_help();
-  case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;
+  case Mode::Help: return print_text(std::string(USAGE_LINES) + HELP_TEXT);
+  case Mode::Version: return print_text(VERSION_TEXT);
   case Mode::BadUsage: return bad_usage(options.error);
   case Mode::Print: return run_print(options);
+  case Mode::Convert: return run_convert({options.format, options.outdir, options.files});
+  case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
   case Mode::Interactive: break;
   }
   return run_interactive(options);

@@ -56,4 +56,12 @@ DisplayText current_cell_display_text() {
   return left_aligned(text, width);
 }
 
+std::string cell_value_text() {
+  std::string_view text = cell_text(app.current_col, app.current_row);
+  if (!is_formula(text) || !app.calc_mode) return std::string(text);
+  app.formula_invalid = false;
+  std::optional<ResultText> result = evaluate_formula();
+  return result ? result->str() : std::string();
+}
+
 std::string cell_display_text() { return current_cell_display_text().str(); }

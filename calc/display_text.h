@@ -9,6 +9,11 @@
 
 std::string cell_display_text();
 
+// The current cell's value at its own length, for the exchange formats: a number's text, a
+// formula's result (evaluated as the display text evaluates it; empty when invalid), a label's
+// whole text; with calculation off, a formula's text.
+std::string cell_value_text();
+
 // The same text in a fixed buffer, for the recalculations that produce it for every used cell and
 // discard it. A width outside 1..40 is taken as the nearest of the two.
 using DisplayText = StrVar<MAX_COLUMN_WIDTH>;

@@ -51,14 +51,15 @@ bool take_file_name(bool from_exit_menu) {
   return !edit_line(app.current_file_name, NAME_POSITION) && !app.input_buffer.empty();
 }
 
-bool write_worksheet_file() {
-  if (!create_file(output_block, app.input_buffer, FILE_BUFFER_SIZE)) return false;
+} // namespace
+
+bool write_worksheet(std::string_view name) {
+  update_used_extent();
+  if (!create_file(output_block, name, FILE_BUFFER_SIZE)) return false;
   write_data_lines();
   write_width_line();
   return close_file(output_block);
 }
-
-} // namespace
 
 void save_worksheet(bool from_exit_menu) {
   CommandDirectoryAction one_listing;
@@ -66,8 +67,7 @@ void save_worksheet(bool from_exit_menu) {
   clear_last_key();
   if (!go_ahead) return;
   show_busy();
-  update_used_extent();
-  if (!write_worksheet_file()) return show_last_error();
+  if (!write_worksheet(app.input_buffer)) return show_last_error();
   redraw_window();
   app.last_key = key::ESCAPE;
 }
