@@ -16,6 +16,7 @@
 #include "console/virtual_console.h"
 #include "core/app_state.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
@@ -63,12 +64,13 @@ std::string for_locale(std::string_view sjis_text, bool display) {
 }
 
 void report_error(const std::string &file, std::string_view sjis_text) {
-  std::fprintf(stderr, "mta: %s: %s\n", file.c_str(), for_locale(sjis_text, false).c_str());
+  write_error_line(file + ": " + message_for_locale(sjis_text));
 }
 
 void report_cleared(const ClearedFormula &formula) {
-  std::fprintf(stderr, "mta: %c%d: invalid formula cleared: %s\n", 'A' + formula.col - 1,
-               formula.row, for_locale(formula.text, false).c_str());
+  write_error_line(std::string(1, static_cast<char>('A' + formula.col - 1)) +
+                   std::to_string(formula.row) +
+                   ": invalid formula cleared: " + for_locale(formula.text, false));
 }
 
 // The directory part made current on its drive (as at start-up, but a refusal is an error); then
@@ -104,7 +106,7 @@ bool write_to_standard_output(const SheetWriter &writer, bool sjis) {
   StandardOutputSink sink(sjis);
   writer(sink);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "mta: write error: %s\n", std::strerror(errno));
+  write_error_line(std::string("write error: ") + std::strerror(errno));
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
@@ -164,8 +165,8 @@ Options parse_command_line(int argc, char **argv) {
 }
 
 int bad_usage(const std::string &error) {
-  std::fprintf(stderr, "mta: %s\n%sTry 'mta --help' for more information.\n", error.c_str(),
-               USAGE_LINES);
+  write_error_line(error);
+  std::fprintf(stderr, "%sTry 'mta --help' for more information.\n", USAGE_LINES);
   return 2;
 }
 
@@ -212,7 +213,7 @@ int run_interactive(const Options &options) {
     FileArgument argument = file_argument(host, options.files.front());
     std::string refused = refusal(options.files.front(), argument);
     if (!refused.empty()) {
-      std::fprintf(stderr, "mta: %s\n", refused.c_str());
+      write_error_line(refused);
       return 2;
     }
     command_line = argument.dos_path;
@@ -220,7 +221,7 @@ int run_interactive(const Options &options) {
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {
-    std::fprintf(stderr, "mta: %s\n", error.c_str());
+    write_error_line(error);
     return 2;
   }
   int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
@@ -254,8 +255,8 @@ void take_locale() {
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
-               nl_langinfo(CODESET));
+  write_error_line(std::string(nl_langinfo(CODESET)) +
+                   " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 
 } // namespace
