@@ -1,28 +1,190 @@
-// The batch report: the worksheet loaded in a batch run, then the report lines on standard output,
-// in the locale's encoding or as the Shift-JIS bytes that [T] writes, or the sheet's CSV.
+// The batch runs: start-up and the worksheet load on a virtual console, a keyboard that answers
+// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the output,
+// for --print the writer's lines on standard output, in the locale's encoding, as the Shift-JIS
+// bytes that the menu commands write, or a UTF-8 writer's lines as they are.
 #include "app/batch_report.h"
 
-#include "app/batch_run.h"
-#include "files/csv_sheet.h"
-#include "files/report.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "app/command_files.h"
+#include "app/program.h"
+#include "console/keys.h"
+#include "console/virtual_console.h"
+#include "core/app_state.h"
+#include "core/cp932.h"
+#include "core/error_output.h"
+#include "core/sheet.h"
+#include "dos/dos.h"
+#include "dos/fatal.h"
+#include "dos/host.h"
+#include "dos/host_paths.h"
+#include "files/worksheet.h"
 
 namespace {
 
-std::string report_text(const BatchReportRequest &request) {
-  if (request.csv) return sheet_as_csv();
-  std::string out;
-  for (const std::string &line : report_lines(request.framed))
-    out += request.sjis ? line + "\r\n" : for_locale(line, true) + "\n";
-  return out;
+struct ClearedFormula {
+  int col = 0;
+  int row = 0;
+  std::string text;
+};
+
+// The only prompt a load shows is the clean-up prompt, which asks about the current cell while it
+// still holds the invalid formula; every answer is 実行.
+class CleanUpKeyboard : public KeyboardDevice {
+public:
+  RawKey read_key() override {
+    if (app.formula_invalid)
+      cleared.push_back({app.current_col, app.current_row,
+                         std::string(cell_text(app.current_col, app.current_row))});
+    return {key_number::NONE, 0, key::ENTER};
+  }
+  void discard() override {}
+
+  std::vector<ClearedFormula> cleared;
+};
+
+// The real host without pauses: nobody watches the messages of a batch run.
+class BatchHost : public Host {
+public:
+  const char *environment(const char *name) override {
+    return std::strcmp(name, "MDELAY") == 0 ? "0" : Host::environment(name);
+  }
+};
+
+// A Shift-JIS text for standard error or a report line, in the locale's character set; the
+// report drawn for a terminal that draws ambiguous-width characters wide where MTA_AMBIGUOUS says
+// so.
+std::string for_locale(std::string_view sjis_text, bool display) {
+  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  return cp932::to_locale(sjis_text, display, wide);
+}
+
+void report_error(const std::string &file, std::string_view sjis_text) {
+  write_error_line(file + ": " + message_for_locale(sjis_text));
+}
+
+void report_cleared(const ClearedFormula &formula) {
+  write_error_line(std::string(1, static_cast<char>('A' + formula.col - 1)) +
+                   std::to_string(formula.row) +
+                   ": invalid formula cleared: " + for_locale(formula.text, false));
+}
+
+// The directory part made current on its drive (as at start-up, but a refusal is an error); then
+// the name loaded. Returns whether the sheet was loaded; error_text says why not.
+bool load_named_file(std::string_view name) {
+  SplitPath parts = split_path(name);
+  if (!parts.directory.empty()) {
+    change_directory(parts.directory);
+    if (!error_text.empty()) return false;
+    if (parts.directory.size() >= 2 && parts.directory[1] == ':') select_drive(parts.directory[0]);
+  }
+  app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
+  app.input_buffer.set(parts.name);
+  load_worksheet();
+  return app.last_key == key::ESCAPE;
+}
+
+// The writer's lines on standard output, in the form that request.bytes says.
+class StandardOutputSink final : public LineSink {
+public:
+  explicit StandardOutputSink(OutputBytes bytes) : bytes_(bytes) {}
+  void put_line(std::string_view line) override {
+    std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
+                      : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
+                                                      : for_locale(line, true) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+
+private:
+  OutputBytes bytes_;
+};
+
+// Whether standard output took everything written to it.
+bool flush_standard_output() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  write_error_line(std::string("write error: ") + std::strerror(errno));
+  return false;
+}
+
+// The FILE as the load names it: an existing host file by its DOS path; anything else as the
+// program reads it, so that its error text says why not. Empty, said on standard error, for a
+// FILE that the command line refuses.
+std::string program_name(const std::string &file, std::string &host_path) {
+  std::string dos_text = cp932::from_locale(file);
+  FileArgument argument = resolve_file_argument(file, dos_text);
+  if (argument.kind != ArgumentKind::ExistingFile) return dos_text;
+  if (std::string refused = refusal(file, argument); !refused.empty()) {
+    write_error_line(refused);
+    return "";
+  }
+  host_path = argument.host_path;
+  return argument.dos_path;
+}
+
+// The devices of a batch run, with the program started on them.
+struct BatchDevices {
+  BatchDevices() { start_program("", console, keyboard, host); }
+  VirtualConsole console;
+  CleanUpKeyboard keyboard;
+  BatchHost host;
+  DirectoryActionScope one_listing_per_action;
+};
+
+int load_and_write(const std::string &file, const BatchOutput &output) {
+  BatchDevices devices;
+  std::string host_path;
+  std::string name = program_name(file, host_path);
+  if (name.empty()) return 1;
+  bool loaded = load_named_file(name);
+  for (const ClearedFormula &formula : devices.keyboard.cleared) report_cleared(formula);
+  if (!loaded) {
+    report_error(file, error_text.str());
+    return 1;
+  }
+  return output(host_path) ? 0 : 1;
+}
+
+int guarded(const std::string &file, const std::function<int()> &body) {
+  fatal_stop_throws = true;
+  try {
+    return body();
+  } catch (const FatalStop &stop) {
+    report_error(file, stop.what());
+    return 1;
+  }
 }
 
 } // namespace
 
-int run_batch_report(const BatchReportRequest &request) {
-  return in_batch_run(request.file, [&] {
-    std::string host_path;
-    if (!load_for_batch(request.file, host_path)) return 1;
-    bool written = write_standard_output(report_text(request));
-    return finish_standard_output() && written ? 0 : 1;
+int run_batch(const std::string &file, const BatchOutput &output) {
+  return guarded(file, [&] { return load_and_write(file, output); });
+}
+
+int run_batch_without_load(const std::string &file, const std::function<int()> &body) {
+  return guarded(file, [&] {
+    BatchDevices devices;
+    return body();
   });
+}
+
+int run_batch_report(const BatchReportRequest &request) {
+  return run_batch(request.file, [&request](const std::string &) {
+    StandardOutputSink sink(request.bytes);
+    request.writer(sink);
+    return flush_standard_output();
+  });
+}
+
+bool write_to_standard_output(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return flush_standard_output();
+}
+
+void report_failure(const std::string &file, const std::string &reason) {
+  write_error_line(file + ": " + reason);
 }

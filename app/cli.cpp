@@ -1,21 +1,23 @@
 // The process: command-line options in the GNU manner, the terminal, the program, the banner.
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch_report.h"
-#include "app/batch_run.h"
 #include "app/command_files.h"
 #include "app/convert.h"
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
@@ -94,70 +96,79 @@ struct Options {
   bool framed = false;
   bool sjis = false;
   bool csv = false;
+  bool outdir_given = false;
   bool force = false;
   std::string format;
   std::string outdir;
-  bool outdir_given = false;
   std::vector<std::string> files;
   std::string error;
 };
 
-void fail(Options &options, const std::string &error) {
-  options.mode = Mode::BadUsage;
-  options.error = error;
-}
+// The options and which go together. An option either chooses the run's mode (--help and
+// --version win at once, as in GNU programs, whatever follows) or sets a flag that only that
+// mode takes; an option with a value takes it after "=" or as the next word. A new option is a
+// row here and its flag (or value) in Options.
+struct OptionRow {
+  const char *name;
+  Mode mode;           // the mode it chooses, or the only one it goes with
+  bool Options::*flag; // what it sets; nullptr for an option that chooses the mode
+  bool wins_at_once = false;
+  std::string Options::*value = nullptr; // where its value goes, for an option that takes one
+  const char *value_name = "";
+};
+const OptionRow OPTION_ROWS[] = {
+    {"--help", Mode::Help, nullptr, true},
+    {"--version", Mode::Version, nullptr, true},
+    {"--print", Mode::Print, nullptr},
+    {"--framed", Mode::Print, &Options::framed},
+    {"--sjis", Mode::Print, &Options::sjis},
+    {"--csv", Mode::Print, &Options::csv},
+    {"--convert-to", Mode::Convert, nullptr, false, &Options::format, "FORMAT"},
+    {"--outdir", Mode::Convert, &Options::outdir_given, false, &Options::outdir, "DIR"},
+    {"--import", Mode::Import, nullptr},
+    {"--force", Mode::Import, &Options::force},
+};
 
-void set_mode(Options &options, Mode mode, const char *word) {
-  if (options.mode != Mode::Interactive && options.mode != mode)
-    return fail(options, std::string(word) + " goes with no other mode");
-  options.mode = mode;
-}
+// Flags of one mode that do not go together: the CSV has no frame and is UTF-8.
+const std::pair<const char *, const char *> EXCLUSIVE_FLAGS[] = {
+    {"--csv", "--framed"},
+    {"--csv", "--sjis"},
+};
 
-// An option's value: after "=" in the same word, or the next word.
-bool take_value(int argc, char **argv, int &i, const char *name, std::string &value) {
-  std::string_view word = argv[i];
-  size_t length = std::strlen(name);
-  if (word.size() > length && word[length] == '=') {
-    value = std::string(word.substr(length + 1));
-    return true;
+// How many FILEs a mode takes, and what is said when there are fewer or more.
+struct ModeRow {
+  Mode mode;
+  size_t fewest, most;
+  const char *too_few, *too_many;
+};
+const ModeRow MODE_ROWS[] = {
+    {Mode::Interactive, 0, 1, "", "one FILE at most"},
+    {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
+    {Mode::Convert, 1, SIZE_MAX, "--convert-to needs a FILE", ""},
+    {Mode::Import, 2, 2, "--import needs a CSV and a WORKSHEET",
+     "--import takes a CSV and a WORKSHEET"},
+};
+
+// The row of an option word: its name alone, or for an option with a value "--name=value".
+const OptionRow *find_option(std::string_view word) {
+  for (const OptionRow &row : OPTION_ROWS) {
+    std::string_view name = row.name;
+    bool with_value = row.value && word.size() > name.size() && word[name.size()] == '=';
+    if (word == name || (with_value && word.substr(0, name.size()) == name)) return &row;
   }
-  if (i + 1 >= argc) return false;
-  value = argv[++i];
-  return true;
+  return nullptr;
 }
 
-bool is_option_with_value(std::string_view word, const char *name) {
-  std::string_view n = name;
-  return word == n ||
-         (word.size() > n.size() && word.substr(0, n.size()) == n && word[n.size()] == '=');
+bool flag_given(const Options &options, const char *name) {
+  const OptionRow *row = find_option(name);
+  return row && row->flag && options.*row->flag;
 }
 
-// Takes one option word (and its value); returns false on a word that is no option of ours.
-bool take_option(int argc, char **argv, int &i, Options &options) {
-  const char *word = argv[i];
-  if (std::strcmp(word, "--print") == 0)
-    set_mode(options, Mode::Print, word);
-  else if (std::strcmp(word, "--import") == 0)
-    set_mode(options, Mode::Import, word);
-  else if (std::strcmp(word, "--framed") == 0)
-    options.framed = true;
-  else if (std::strcmp(word, "--sjis") == 0)
-    options.sjis = true;
-  else if (std::strcmp(word, "--csv") == 0)
-    options.csv = true;
-  else if (std::strcmp(word, "--force") == 0)
-    options.force = true;
-  else if (is_option_with_value(word, "--convert-to")) {
-    set_mode(options, Mode::Convert, "--convert-to");
-    if (!take_value(argc, argv, i, "--convert-to", options.format))
-      fail(options, "--convert-to needs a FORMAT (" + format_names() + ")");
-  } else if (is_option_with_value(word, "--outdir")) {
-    options.outdir_given = true;
-    if (!take_value(argc, argv, i, "--outdir", options.outdir) || options.outdir.empty())
-      fail(options, "--outdir needs a DIR");
-  } else
-    return false;
-  return true;
+// The option that chooses a mode, by which a flag names the mode it needs.
+const char *mode_option(Mode mode) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.mode == mode && !row.flag) return row.name;
+  return "";
 }
 
 Options only(Mode mode) {
@@ -166,78 +177,92 @@ Options only(Mode mode) {
   return options;
 }
 
-// The option that needs a mode it is not given with, or none.
-const char *misplaced_option(const Options &options) {
-  if (options.mode != Mode::Print && (options.framed || options.sjis || options.csv))
-    return options.framed ? "--framed" : options.sjis ? "--sjis" : "--csv";
-  if (options.mode != Mode::Convert && options.outdir_given) return "--outdir";
-  if (options.mode != Mode::Import && options.force) return "--force";
-  return nullptr;
+void fail(Options &options, const std::string &error) {
+  options.mode = Mode::BadUsage;
+  options.error = error;
 }
 
-const char *needed_mode(const char *option) {
-  if (std::strcmp(option, "--outdir") == 0) return "--convert-to";
-  if (std::strcmp(option, "--force") == 0) return "--import";
-  return "--print";
-}
-
-// The combinations that make sense: --framed, --sjis or --csv (one of them) only with --print,
-// which takes exactly one FILE; --outdir only with --convert-to, which takes one FILE or more;
-// --force only with --import, which takes a CSV and a WORKSHEET.
+// The number of FILEs first, then each flag given against the mode it needs, in the rows' order,
+// then the flags that exclude each other and the format.
 void check_combination(Options &options) {
-  size_t files = options.files.size();
-  if (const char *option = misplaced_option(options))
-    fail(options, std::string(option) + " needs " + needed_mode(option));
-  else if (options.mode == Mode::Print && files != 1)
-    fail(options, files == 0 ? "--print needs a FILE" : "--print takes one FILE");
-  else if (options.csv && (options.framed || options.sjis))
-    fail(options, "--csv goes with neither --framed nor --sjis");
-  else if (options.mode == Mode::Convert && !is_format_name(options.format))
-    fail(options, "--convert-to: unknown FORMAT '" + options.format + "' (" + format_names() + ")");
-  else if (options.mode == Mode::Convert && files == 0)
-    fail(options, "--convert-to needs a FILE");
-  else if (options.mode == Mode::Import && files != 2)
-    fail(options, "--import takes a CSV and a WORKSHEET");
-  else if (options.mode == Mode::Interactive && files > 1)
-    fail(options, "one FILE at most");
+  for (const ModeRow &row : MODE_ROWS) {
+    if (row.mode != options.mode) continue;
+    if (options.files.size() < row.fewest) return fail(options, row.too_few);
+    if (options.files.size() > row.most) return fail(options, row.too_many);
+  }
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.flag && options.*row.flag && row.mode != options.mode)
+      return fail(options, std::string(row.name) + " needs " + mode_option(row.mode));
+  for (const auto &[one, other] : EXCLUSIVE_FLAGS)
+    if (flag_given(options, one) && flag_given(options, other))
+      return fail(options, std::string(one) + " and " + other + " do not go together");
+  if (options.mode == Mode::Convert && !is_format_name(options.format))
+    fail(options,
+         "unknown FORMAT '" + options.format + "' for --convert-to (" + format_names() + ")");
 }
 
-// --help and --version win at once, as in GNU programs; anything else is checked at the end.
+// The option's value, after "=" in its word or as the next word; false when there is none.
+bool take_value(const OptionRow &row, int argc, char **argv, int &i, Options &options) {
+  std::string_view word = argv[i];
+  if (word.size() > std::strlen(row.name))
+    options.*row.value = std::string(word.substr(std::strlen(row.name) + 1));
+  else if (i + 1 < argc)
+    options.*row.value = argv[++i];
+  else
+    return false;
+  return !(options.*row.value).empty();
+}
+
+// A row's effect: its flag, or the mode it chooses (another mode chosen before is bad usage).
+void take_option(const OptionRow &row, Options &options) {
+  if (row.flag)
+    options.*row.flag = true;
+  else if (options.mode != Mode::Interactive && options.mode != row.mode)
+    fail(options,
+         std::string(mode_option(options.mode)) + " and " + row.name + " do not go together");
+  else
+    options.mode = row.mode;
+}
+
 Options parse_command_line(int argc, char **argv) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc && options.mode != Mode::BadUsage; ++i) {
     const char *word = argv[i];
     bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+    const OptionRow *row = is_option ? find_option(word) : nullptr;
     if (!is_option)
       options.files.push_back(word);
     else if (std::strcmp(word, "--") == 0)
       options_ended = true;
-    else if (std::strcmp(word, "--help") == 0)
-      return only(Mode::Help);
-    else if (std::strcmp(word, "--version") == 0)
-      return only(Mode::Version);
-    else if (!take_option(argc, argv, i, options))
+    else if (!row)
       fail(options, std::string("unrecognized option '") + word + "'");
+    else if (row->wins_at_once)
+      return only(row->mode);
+    else if (row->value && !take_value(*row, argc, argv, i, options))
+      fail(options, std::string(row->name) + " needs a " + row->value_name);
+    else
+      take_option(*row, options);
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
   return options;
 }
 
 int bad_usage(const std::string &error) {
-  std::fprintf(stderr, "mta: %s\n%sTry 'mta --help' for more information.\n", error.c_str(),
-               USAGE_LINES);
+  write_error_line(error);
+  std::fprintf(stderr, "%sTry 'mta --help' for more information.\n", USAGE_LINES);
   return 2;
 }
 
 // Help and version go to standard output, which must take them.
-int print_text(std::string_view text) {
-  bool written = write_standard_output(text);
-  return finish_standard_output() && written ? 0 : 1;
-}
+int print_text(std::string_view text) { return write_to_standard_output(text) ? 0 : 1; }
 
 int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis, options.csv});
+  ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
+  if (options.csv)
+    return run_batch_report({options.files.front(), csv_writer(), OutputBytes::Utf8});
+  OutputBytes bytes = options.sjis ? OutputBytes::ShiftJis : OutputBytes::Locale;
+  return run_batch_report({options.files.front(), report_writer(form), bytes});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
@@ -249,7 +274,7 @@ int run_interactive(const Options &options) {
     FileArgument argument = file_argument(host, options.files.front());
     std::string refused = refusal(options.files.front(), argument);
     if (!refused.empty()) {
-      std::fprintf(stderr, "mta: %s\n", refused.c_str());
+      write_error_line(refused);
       return 2;
     }
     command_line = argument.dos_path;
@@ -257,7 +282,7 @@ int run_interactive(const Options &options) {
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {
-    std::fprintf(stderr, "mta: %s\n", error.c_str());
+    write_error_line(error);
     return 2;
   }
   int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
@@ -291,8 +316,8 @@ void take_locale() {
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
-               nl_langinfo(CODESET));
+  write_error_line(std::string(nl_langinfo(CODESET)) +
+                   " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 
 } // namespace
@@ -300,7 +325,8 @@ void say_how_to_show_japanese() {
 int mta_main(int argc, char **argv) {
   take_locale();
   Options options = parse_command_line(argc, argv);
-  if (options.mode == Mode::Interactive || (options.mode == Mode::Print && !options.sjis))
+  if (options.mode == Mode::Interactive ||
+      (options.mode == Mode::Print && !options.sjis && !options.csv))
     say_how_to_show_japanese();
   switch (options.mode) {
   case Mode::Help: return print_text(std::string(USAGE_LINES) + HELP_TEXT);

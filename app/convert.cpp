@@ -13,16 +13,17 @@
 #include <unistd.h>
 #include <utility>
 
-#include "app/batch_run.h"
+#include "app/batch_report.h"
 #include "app/command_files.h"
 #include "core/cp932.h"
 #include "dos/dos.h"
 #include "dos/host.h"
-#include "files/csv_sheet.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
-// What a writer returns: empty when the file was written, else the reason.
+// What a writer returns: empty when the file at path was written, else the reason. stem names
+// the sheet.
 using FormatWriter = std::string (*)(const std::string &path, const std::string &stem);
 
 struct TargetFormat {
@@ -31,14 +32,32 @@ struct TargetFormat {
   FormatWriter write;
 };
 
+// The lines of a SheetWriter, each ended by LF, into a host file; keeps the first error.
+class HostFileSink final : public LineSink {
+public:
+  explicit HostFileSink(FILE *file) : file_(file) {}
+  void put_line(std::string_view line) override {
+    if (!error_.empty()) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fputc('\n', file_) == EOF)
+      error_ = std::strerror(errno);
+  }
+  std::string close() {
+    if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    return error_;
+  }
+
+private:
+  FILE *file_;
+  std::string error_;
+};
+
 std::string write_csv(const std::string &path, const std::string &) {
-  std::string text = sheet_as_csv();
   FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return std::strerror(errno);
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) return std::strerror(errno);
-  return written ? "" : std::strerror(saved);
+  HostFileSink sink(file);
+  csv_writer()(sink);
+  return sink.close();
 }
 
 // The workbook writer adds its row here.
@@ -64,7 +83,7 @@ bool identity_of(const std::string &path, FileIdentity &identity) {
 // The files that the FILEs name, found in one run before anything is written.
 std::set<FileIdentity> input_identities(const std::vector<std::string> &files) {
   std::set<FileIdentity> inputs;
-  in_batch_run("", [&] {
+  run_batch_without_load("", [&] {
     for (const std::string &file : files) {
       FileArgument argument = resolve_file_argument(file, cp932::from_locale(file));
       if (FileIdentity identity; identity_of(argument.host_path, identity)) inputs.insert(identity);
@@ -126,9 +145,8 @@ struct Conversion {
   std::set<std::string> outputs; // written in this run
 };
 
-int convert_one(Conversion &conversion, const std::string &file) {
-  std::string host_path;
-  if (!load_for_batch(file, host_path)) return 1;
+// The loaded FILE written; false, said on standard error, when it was not.
+bool convert_one(Conversion &conversion, const std::string &file, const std::string &host_path) {
   std::string stem = stem_of(host_path);
   std::string dir = conversion.request.outdir.empty() ? "." : conversion.request.outdir;
   std::string output = dir + "/" + stem + conversion.format.extension;
@@ -136,18 +154,18 @@ int convert_one(Conversion &conversion, const std::string &file) {
   FileIdentity identity;
   if (identity_of(output, identity) && conversion.inputs.count(identity)) {
     report_failure(file, shown + " would replace an input; give another --outdir");
-    return 1;
+    return false;
   }
   std::string output_name = stem + conversion.format.extension;
   if (!conversion.outputs.insert(dos_host().real_path(dir) + "/" + output_name).second) {
     report_failure(file, shown + " is the output of an earlier FILE of the same name");
-    return 1;
+    return false;
   }
   if (std::string error = write_replacing(output, conversion.format, stem); !error.empty()) {
     report_failure(file, shown + ": " + error);
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 bool is_directory(const std::string &path) {
@@ -182,7 +200,10 @@ int run_convert(const ConvertRequest &request) {
   for (size_t i = 0; i < request.files.size(); ++i) {
     progress.clear();
     const std::string &file = request.files[i];
-    if (in_batch_run(file, [&] { return convert_one(conversion, file); }) != 0) code = 1;
+    auto output = [&](const std::string &host_path) {
+      return convert_one(conversion, file, host_path);
+    };
+    if (run_batch(file, output) != 0) code = 1;
     progress.show(i + 1);
   }
   return code;

@@ -6,14 +6,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/batch_run.h"
+#include "app/batch_report.h"
 #include "app/command_files.h"
 #include "app/convert.h"
 #include "core/app_state.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
-#include "files/csv_sheet.h"
-#include "files/worksheet.h"
+#include "files/csv_import.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
@@ -38,15 +39,16 @@ int import_into(const ImportRequest &request, const std::string &text) {
   FileArgument argument =
       resolve_file_argument(request.worksheet, cp932::from_locale(request.worksheet));
   if (std::string refused = worksheet_refusal(request, argument); !refused.empty()) {
-    std::fprintf(stderr, "mta: %s\n", refused.c_str());
+    write_error_line(refused);
     return 1;
   }
   if (std::optional<ImportRefusal> refused = import_csv(text)) {
     report_failure(request.csv_file, describe(*refused));
     return 1;
   }
-  if (!write_worksheet(argument.dos_path)) {
-    report_failure(request.worksheet, for_locale(error_text.str()));
+  if (write_output_file(argument.dos_path, worksheet_writer(WorksheetFormat::Bare)) !=
+      FileOutcome::Written) {
+    report_failure(request.worksheet, message_for_locale(error_text.str()));
     return 1;
   }
   return 0;
@@ -60,5 +62,5 @@ int run_import(const ImportRequest &request) {
     report_failure(request.csv_file, std::strerror(errno));
     return 1;
   }
-  return in_batch_run(request.worksheet, [&] { return import_into(request, text); });
+  return run_batch_without_load(request.worksheet, [&] { return import_into(request, text); });
 }

@@ -19,7 +19,7 @@ std::string record(const std::vector<std::string> &fields) {
     if (i > 0) line += ',';
     line += field(fields[i]);
   }
-  return line += '\n';
+  return line;
 }
 
 namespace {

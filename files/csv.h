@@ -1,8 +1,7 @@
 // Comma-separated values as other tools write and read them (RFC 4180), in UTF-8: a field is
-// quoted when it holds a comma, a quote or a line break, a quote inside it doubled; records end
-// with a line feed. Reading takes CR LF or LF line ends and skips a byte order mark; it knows
-// nothing of cells: a field may hold any bytes, and a quoted field a line break, which the
-// importer refuses by its position.
+// quoted when it holds a comma, a quote or a line break, a quote inside it doubled. Reading takes
+// CR LF or LF line ends and skips a byte order mark; it knows nothing of cells: a field may hold
+// any bytes, and a quoted field a line break, which the importer refuses by its position.
 #pragma once
 
 #include <string>
@@ -16,7 +15,7 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // One field as written.
 std::string field(std::string_view text);
-// The fields joined by commas and ended by a line feed.
+// The fields joined by commas, without a line end.
 std::string record(const std::vector<std::string> &fields);
 
 struct Position {

@@ -1,4 +1,5 @@
-// The calculated sheet as UTF-8 CSV: the cells row by row, as the report walks them.
+// The calculated sheet as UTF-8 CSV: the cells row by row, evaluated as the report walks them.
+#include <algorithm>
 #include <vector>
 
 #include "calc/display_text.h"
@@ -6,7 +7,7 @@
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "files/csv.h"
-#include "files/csv_sheet.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ Extent texts_extent() {
   return extent;
 }
 
-std::string csv_lines(Extent extent) {
-  std::string out;
+void write_records(Extent extent, LineSink &sink) {
   std::vector<std::string> fields;
   for (int row = 1; row <= extent.rows; ++row) {
     fields.clear();
@@ -36,18 +36,19 @@ std::string csv_lines(Extent extent) {
       app.current_row = row;
       fields.push_back(cp932::to_utf8(cell_value_text()));
     }
-    out += csv::record(fields);
+    sink.put_line(csv::record(fields));
   }
-  return out;
+}
+
+// The current cell is the same afterwards.
+void write_csv(LineSink &sink) {
+  int saved_col = app.current_col;
+  int saved_row = app.current_row;
+  write_records(texts_extent(), sink);
+  app.current_col = saved_col;
+  app.current_row = saved_row;
 }
 
 } // namespace
 
-std::string sheet_as_csv() {
-  int saved_col = app.current_col;
-  int saved_row = app.current_row;
-  std::string out = csv_lines(texts_extent());
-  app.current_col = saved_col;
-  app.current_row = saved_row;
-  return out;
-}
+SheetWriter csv_writer() { return write_csv; }

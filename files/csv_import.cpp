@@ -10,7 +10,7 @@
 #include "core/sjis.h"
 #include "core/utf8.h"
 #include "files/csv.h"
-#include "files/csv_sheet.h"
+#include "files/csv_import.h"
 
 namespace {
 

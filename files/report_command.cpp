@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "dos/dos.h"
 #include "files/report.h"
+#include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 
@@ -16,11 +17,11 @@ constexpr int FILE_PROMPT_POSITION = 14;
 const int KIND_POSITIONS[4] = {18, 33, 33, 33};
 const KeyCode KIND_KEYS[4] = {'K', 'N', 'N', 'N'};
 
-// Returns whether the user chose a kind; framed is set for [K].
-bool choose_kind(bool &framed) {
+// Returns whether the user chose a kind: [K] framed, [N] plain.
+bool choose_kind(ReportForm &form) {
   message("  テキスト出力  [K]罫線で囲む  [N]囲まない"_sj);
   choose_item(1, 2, 2, message_line(), KIND_POSITIONS, KIND_KEYS);
-  framed = app.last_key == 'K';
+  form = app.last_key == 'K' ? ReportForm::Framed : ReportForm::Plain;
   return !is_cancel_key();
 }
 
@@ -32,25 +33,25 @@ bool ask_file_name() {
   return confirm_overwrite();
 }
 
-void write_report(bool framed) {
+// A file that was created counts as written even when closing it failed, after its error.
+void write_report(ReportForm form) {
   CommandDirectoryAction one_listing;
   bool named = ask_file_name();
   clear_last_key();
   if (!named) return;
   std::string name = app.input_buffer.str();
   show_busy();
-  if (!create_file(output_block, name, FILE_BUFFER_SIZE)) return show_last_error();
-  for (const std::string &line : report_lines(framed)) write_line(output_block, line);
-  if (!close_file(output_block)) show_last_error();
-  app.last_key = 27;
+  FileOutcome outcome = write_output_file(name, report_writer(form));
+  if (outcome != FileOutcome::Written) show_last_error();
+  if (outcome != FileOutcome::NotCreated) app.last_key = 27;
 }
 
 } // namespace
 
 void write_text_report() {
   app.file_menu_item = 2;
-  bool framed = false;
-  if (!choose_kind(framed)) return clear_last_key();
-  write_report(framed);
+  ReportForm form = ReportForm::Plain;
+  if (!choose_kind(form)) return clear_last_key();
+  write_report(form);
   redraw_window();
 }

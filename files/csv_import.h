@@ -1,15 +1,9 @@
-// The sheet as UTF-8 CSV, and a UTF-8 CSV brought into the sheet.
+// A UTF-8 CSV brought into the sheet (the sheet as CSV: csv_writer in files/sheet_writer.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The calculated sheet's values, one record per row up to the last row that holds a text, a
-// field per column up to the last column that does: numbers as their texts, formulas as their
-// results as the report shows them (one decimal for a quotient or an average), labels as their
-// texts in UTF-8. No width line. The current cell is the same afterwards.
-std::string sheet_as_csv();
 
 // Why a CSV does not fit a worksheet: the row (record) and column (field) it names, col 0 for
 // the row as a whole; the reason in words for standard error.
