@@ -4,12 +4,7 @@
 // app.last_key when they completed and 0 when they were cancelled or failed.
 #pragma once
 
-#include <string_view>
-
 void save_worksheet(bool from_exit_menu);
-// The sheet written to the named file in the data output format, a file of that name replaced;
-// false, with error_text set, when it could not be.
-bool write_worksheet(std::string_view name);
 // Works on the name in app.input_buffer; may replace it. Returns whether to go ahead.
 bool confirm_overwrite();
 // Loads the file named in app.input_buffer.
