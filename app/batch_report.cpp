@@ -82,8 +82,7 @@ bool load_named_file(std::string_view name) {
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
+  return load_worksheet();
 }
 
 // Returns whether standard output took every line (a full disk or a closed pipe fails the run).

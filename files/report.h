@@ -8,5 +8,6 @@
 // odd column widths raised by one. The widths and the current cell are the same afterwards.
 std::vector<std::string> report_lines(bool framed);
 
-// The [T] command: 27 in app.last_key when written, 0 when cancelled or creating it failed.
-void write_text_report();
+// The [T] command; returns whether the report was written (false: cancelled, or the file could
+// not be created).
+bool write_text_report();

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int NAME_POSITION = 14;
-
 bool is_quoted(std::string_view text) {
   if (app.data_output_format == 1) return true;
   return app.data_output_format == 3 && !is_numeric_text(text);
@@ -48,7 +46,7 @@ bool take_file_name(bool from_exit_menu) {
   if (from_exit_menu && !app.current_file_name.empty())
     return app.input_buffer.set(app.current_file_name);
   message("  保存ﾌｧｲﾙ?＞"_sj);
-  return !edit_line(app.current_file_name, NAME_POSITION) && !app.input_buffer.empty();
+  return !edit_line(app.current_file_name, PROMPT_ANSWER_POSITION) && !app.input_buffer.empty();
 }
 
 bool write_worksheet_file() {
@@ -60,14 +58,15 @@ bool write_worksheet_file() {
 
 } // namespace
 
-void save_worksheet(bool from_exit_menu) {
+bool save_worksheet(bool from_exit_menu) {
   CommandDirectoryAction one_listing;
-  bool go_ahead = take_file_name(from_exit_menu) && confirm_overwrite();
-  clear_last_key();
-  if (!go_ahead) return;
+  if (!take_file_name(from_exit_menu) || !confirm_overwrite()) return false;
   show_busy();
   update_used_extent();
-  if (!write_worksheet_file()) return show_last_error();
+  if (!write_worksheet_file()) {
+    show_last_error();
+    return false;
+  }
   redraw_window();
-  app.last_key = key::ESCAPE;
+  return true;
 }
