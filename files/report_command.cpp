@@ -7,16 +7,17 @@
 #include "core/app_state.h"
 #include "dos/dos.h"
 #include "files/report.h"
+#include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 
 namespace {
 
-// Returns whether the user chose a kind; framed is set for [K].
-bool choose_kind(bool &framed) {
+// Returns whether the user chose a kind: [K] framed, [N] plain.
+bool choose_kind(ReportForm &form) {
   std::optional<KeyCode> kind =
       choose_from_menu("  テキスト出力  [K]罫線で囲む  [N]囲まない"_sj, 2);
-  framed = kind == 'K';
+  form = kind == 'K' ? ReportForm::Framed : ReportForm::Plain;
   return kind.has_value();
 }
 
@@ -28,29 +29,24 @@ bool ask_file_name() {
   return confirm_overwrite();
 }
 
-// Whether the file was created; an error while writing or closing it is shown, but the report
-// still counts as written, as the lines before the error are in the file.
-bool write_report(bool framed) {
+// A file that was created counts as written even when closing it failed, after its error.
+bool write_report(ReportForm form) {
   CommandDirectoryAction one_listing;
   if (!ask_file_name()) return false;
   std::string name = app.input_buffer.str();
   show_busy();
-  if (!create_file(output_block, name, FILE_BUFFER_SIZE)) {
-    show_last_error();
-    return false;
-  }
-  for (const std::string &line : report_lines(framed)) write_line(output_block, line);
-  if (!close_file(output_block)) show_last_error();
-  return true;
+  FileOutcome outcome = write_output_file(name, report_writer(form));
+  if (outcome != FileOutcome::Written) show_last_error();
+  return outcome != FileOutcome::NotCreated;
 }
 
 } // namespace
 
 bool write_text_report() {
   app.file_menu_item = 2;
-  bool framed = false;
-  if (!choose_kind(framed)) return false;
-  bool written = write_report(framed);
+  ReportForm form = ReportForm::Plain;
+  if (!choose_kind(form)) return false;
+  bool written = write_report(form);
   redraw_window();
   return written;
 }

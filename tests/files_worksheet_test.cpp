@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/to_index.h"
+#include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "tests/files_fixture.h"
 #include "tests/support/round_trip.h"
@@ -71,6 +72,24 @@ TEST_F(WorksheetTest, QuotesFollowTheDataOutputFormat) {
                {4, 2, "@SUM(A1..A2)"}});
     app.data_output_format = c.format;
     EXPECT_EQ(save_as("F" + std::to_string(c.format) + ".TXT"), c.expected + WIDTHS) << c.format;
+  }
+}
+
+// The writer takes the format it is given, whatever the setting says, and leaves the line ends to
+// where its lines go.
+TEST_F(WorksheetTest, TheWriterWritesTheFormatItIsGiven) {
+  set_cells({{1, 1, "a"}, {2, 1, "12"}});
+  set_column_width(3, 7);
+  const std::string width_line = "※列幅 10 10 7 10 10 10 10"_sj;
+  const std::pair<WorksheetFormat, std::string> cases[] = {
+      {WorksheetFormat::QuotedAll, "\"a\",\"12\""},
+      {WorksheetFormat::Bare, "a,12"},
+      {WorksheetFormat::QuotedLabels, "\"a\",12"},
+  };
+  for (const auto &[format, data_line] : cases) {
+    app.data_output_format = 2;
+    EXPECT_EQ(lines_of(worksheet_writer(format)), (std::vector<std::string>{data_line, width_line}))
+        << static_cast<int>(format);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/selector_fixture.h"
 
 #include "files/report.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
@@ -33,35 +34,38 @@ protected:
 
 using Lines = std::vector<std::string>;
 
+Lines framed_report() { return lines_of(report_writer(ReportForm::Framed)); }
+Lines plain_report() { return lines_of(report_writer(ReportForm::Plain)); }
+
 TEST_F(ReportTest, FramedTableOfTwoColumns) {
   widths({4, 6});
   cells({{1, 1, "12"}, {2, 1, "ABC"}});
-  EXPECT_EQ(report_lines(true), (Lines{
-                                    TOP_L + times(TOP_H, 2) + TOP_J + times(TOP_H, 3) + TOP_R,
-                                    EDGE + "  12" + INNER + "ABC   " + EDGE,
-                                    BOT_L + times(BOT_H, 2) + BOT_J + times(BOT_H, 3) + BOT_R,
-                                }));
+  EXPECT_EQ(framed_report(), (Lines{
+                                 TOP_L + times(TOP_H, 2) + TOP_J + times(TOP_H, 3) + TOP_R,
+                                 EDGE + "  12" + INNER + "ABC   " + EDGE,
+                                 BOT_L + times(BOT_H, 2) + BOT_J + times(BOT_H, 3) + BOT_R,
+                             }));
 }
 
 TEST_F(ReportTest, PlainColumnsAreSeparatedByOneBlank) {
   cells({{1, 1, "5"}, {2, 1, "商品"}});
-  Lines lines = report_lines(false);
+  Lines lines = plain_report();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "         5 " + sj("商品") + "      ");
   EXPECT_EQ(lines[0].size(), 21u);
 }
 
 TEST_F(ReportTest, SheetThatNeverHeldTextIsEmptyOrTheBareFrame) {
-  EXPECT_EQ(report_lines(false), Lines{});
-  EXPECT_EQ(report_lines(true), (Lines{TOP_L + TOP_R, BOT_L + BOT_R}));
+  EXPECT_EQ(plain_report(), Lines{});
+  EXPECT_EQ(framed_report(), (Lines{TOP_L + TOP_R, BOT_L + BOT_R}));
 }
 
 TEST_F(ReportTest, OddWidthIsWrittenOneWiderWhileTheSheetKeepsIt) {
   widths({9, 3});
   cells({{1, 1, "7"}, {2, 1, "x"}});
   app.current_col = 2, app.current_row = 5;
-  EXPECT_EQ(report_lines(false), Lines{"         7 x   "});
-  EXPECT_EQ(report_lines(true)[0], TOP_L + times(TOP_H, 5) + TOP_J + times(TOP_H, 2) + TOP_R);
+  EXPECT_EQ(plain_report(), Lines{"         7 x   "});
+  EXPECT_EQ(framed_report()[0], TOP_L + times(TOP_H, 5) + TOP_J + times(TOP_H, 2) + TOP_R);
   EXPECT_EQ(column_width(1), 9);
   EXPECT_EQ(column_width(2), 3);
   EXPECT_EQ(app.current_col, 2);
@@ -72,15 +76,14 @@ TEST_F(ReportTest, CellsShowAsTheGridShowsThem) {
   widths({4, 4, 4});
   cells({{1, 1, "123456"}, {3, 1, "+A2*2"}, {1, 2, "21"}, {2, 2, "abcdefg"}});
   recalculate_all();
-  EXPECT_EQ(report_lines(false),
-            (Lines{"**** " + std::string(4, ' ') + "   42", "  21 abcd     "}));
+  EXPECT_EQ(plain_report(), (Lines{"**** " + std::string(4, ' ') + "   42", "  21 abcd     "}));
 }
 
 TEST_F(ReportTest, FramedReportOfRRowsHasTwoRPlusOneLines) {
   widths({2});
   cells({{1, 1, "a"}, {1, 2, "b"}, {1, 3, "c"}});
   std::string middle = MID_L + MID_H + MID_R;
-  EXPECT_EQ(report_lines(true),
+  EXPECT_EQ(framed_report(),
             (Lines{TOP_L + TOP_H + TOP_R, EDGE + "a " + EDGE, middle, EDGE + "b " + EDGE, middle,
                    EDGE + "c " + EDGE, BOT_L + BOT_H + BOT_R}));
 }
@@ -99,7 +102,7 @@ TEST_F(ReportTest, CommandWritesTheFramedReportWithCrLf) {
   EXPECT_TRUE(report("KOUT.TXT<Enter>"));
   EXPECT_TRUE(completed);
   std::string expected;
-  for (const auto &line : report_lines(true)) expected += line + "\r\n";
+  for (const auto &line : framed_report()) expected += line + "\r\n";
   EXPECT_EQ(s.read_file("OUT.TXT"), expected);
   EXPECT_EQ(expected.size(), 3u * 2 + 3 * 16);
 }
