@@ -85,8 +85,7 @@ bool load_named_file(std::string_view name) {
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
+  return load_worksheet();
 }
 
 // The writer's lines on standard output, in the form that request.bytes says.
