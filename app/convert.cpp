@@ -122,20 +122,29 @@ std::string write_replacing(const std::string &target, const TargetFormat &forma
   return error;
 }
 
+// "files done of all" on standard error when it is a terminal and there is more than one FILE,
+// taken off the line before anything else is written there, and at the end.
 class Progress {
 public:
-  explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
+  explicit Progress(size_t total) : total_(total), wanted_(total > 1 && isatty(STDERR_FILENO)) {}
   ~Progress() { clear(); }
+  Progress(const Progress &) = delete;
+  Progress &operator=(const Progress &) = delete;
+
   void clear() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (on_line_) std::fputs("\r\033[K", stderr);
+    on_line_ = false;
   }
   void show(size_t done) {
-    if (shown_) std::fprintf(stderr, "\rmta: %zu of %zu files converted", done, total_);
+    if (!wanted_) return;
+    std::fprintf(stderr, "\rmta: %zu of %zu files converted", done, total_);
+    on_line_ = true;
   }
 
 private:
   size_t total_;
-  bool shown_;
+  bool wanted_;
+  bool on_line_ = false;
 };
 
 struct Conversion {
