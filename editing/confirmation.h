@@ -1,4 +1,5 @@
-// The [Y]/[N] confirmation of the row and data commands on the message line.
+// The questions of the editing commands on the message line: the [Y]/[N] confirmation of the row
+// and data commands, and the clean-up question of an invalid formula.
 #pragma once
 
 #include <string_view>
@@ -7,3 +8,7 @@
 // [N]. Returns whether [Y] was chosen; otherwise last_key is cleared, so that a cancel key does
 // not open the main menu.
 bool confirm(std::string_view title, std::string_view choices, int y_position, int n_position);
+
+// " 無効のB12(+B12+C3+D4)をｸﾘｱします [実行]確認" for the cell at col, row, highlighted over the
+// message line; waits for 実行 alone.
+void ask_before_clearing(int col, int row);

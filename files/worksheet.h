@@ -4,8 +4,11 @@
 // app.last_key when they completed and 0 when they were cancelled or failed.
 #pragma once
 
+#include "calc/recalc.h"
+
 void save_worksheet(bool from_exit_menu);
 // Works on the name in app.input_buffer; may replace it. Returns whether to go ahead.
 bool confirm_overwrite();
-// Loads the file named in app.input_buffer.
-void load_worksheet();
+// Loads the file named in app.input_buffer and recalculates it, clearing its invalid formulas each
+// after the question (editing/confirmation.h: ask_before_clearing, or a batch run's own).
+void load_worksheet(const CleanUpQuestion &ask);

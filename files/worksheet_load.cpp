@@ -103,7 +103,7 @@ void bring_widths_into_range() {
 
 } // namespace
 
-void load_worksheet() {
+void load_worksheet(const CleanUpQuestion &ask) {
   clear_last_key();
   show_busy();
   std::string name = app.input_buffer.str();
@@ -113,7 +113,7 @@ void load_worksheet() {
   read_lines();
   close_file(worksheet_input_block);
   bring_widths_into_range();
-  recalculate_all_cleaning_up();
+  recalculate_all_cleaning_up(ask);
   home_cell_cursor();
   draw_sheet();
   app.last_key = key::ESCAPE;
