@@ -78,10 +78,9 @@ bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  load_worksheet([&cleared](int col, int row) {
+  return load_worksheet([&cleared](int col, int row) {
     cleared.push_back({col, row, std::string(cell_text(col, row))});
   });
-  return app.last_key == key::ESCAPE;
 }
 
 // Shift-JIS lines on standard output, drawn for the terminal or as they are with CR LF.

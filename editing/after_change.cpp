@@ -17,7 +17,7 @@ void save_restore_point() {
 // A change that makes a formula invalid is undone, and the message line says 無効!!.
 void finish_cell_change() {
   if (recalculate_after_edit(app.current_col, app.current_row)) {
-    locate(message_line(), 7);
+    locate(message_line(), MESSAGE_TEXT_POSITION);
     put_text_fill_highlighted("無効!!"_sj);
   }
   redraw_cells();

@@ -2,5 +2,5 @@
 // report_writer in files/sheet_writer.h).
 #pragma once
 
-// 27 in app.last_key when written, 0 when cancelled or creating it failed.
-void write_text_report();
+// Returns whether the report was written (false: cancelled, or the file could not be created).
+bool write_text_report();

@@ -10,14 +10,12 @@
 
 namespace {
 
-constexpr int NAME_POSITION = 14;
-
 // The name to save under into input_buffer; false when the prompt was cancelled or left empty.
 bool take_file_name(bool from_exit_menu) {
   if (from_exit_menu && !app.current_file_name.empty())
     return app.input_buffer.set(app.current_file_name);
   message("  保存ﾌｧｲﾙ?＞"_sj);
-  return !edit_line(app.current_file_name, NAME_POSITION) && !app.input_buffer.empty();
+  return !edit_line(app.current_file_name, PROMPT_ANSWER_POSITION) && !app.input_buffer.empty();
 }
 
 // The setting's number is the format's.
@@ -25,15 +23,15 @@ WorksheetFormat chosen_format() { return static_cast<WorksheetFormat>(app.data_o
 
 } // namespace
 
-void save_worksheet(bool from_exit_menu) {
+bool save_worksheet(bool from_exit_menu) {
   CommandDirectoryAction one_listing;
-  bool go_ahead = take_file_name(from_exit_menu) && confirm_overwrite();
-  clear_last_key();
-  if (!go_ahead) return;
+  if (!take_file_name(from_exit_menu) || !confirm_overwrite()) return false;
   show_busy();
   if (write_output_file(app.input_buffer, worksheet_writer(chosen_format())) !=
-      FileOutcome::Written)
-    return show_last_error();
+      FileOutcome::Written) {
+    show_last_error();
+    return false;
+  }
   redraw_window();
-  app.last_key = key::ESCAPE;
+  return true;
 }

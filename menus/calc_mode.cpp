@@ -1,4 +1,4 @@
-// The calculation mode: its menu in the environment menu and the ﾀﾌﾞ key at the worksheet. Both
+// The calculation mode: its setting in the environment menu and the ﾀﾌﾞ key at the worksheet. Both
 // redraw the cells; switched on from off, the invalid formulas typed meanwhile are cleared, each
 // after the clean-up question.
 #include "calc/recalc.h"
@@ -15,8 +15,6 @@ void switch_on_cleaning_up() {
   redraw_cells();
 }
 
-} // namespace
-
 void switch_calculation_off() {
   app.calc_mode = false;
   redraw_cells();
@@ -29,13 +27,13 @@ void switch_calculation_on() {
   redraw_cells();
 }
 
-void calc_mode_menu() {
-  if (!choose_setting(1, MenuId::CalcMode, app.calc_mode ? 1 : 2)) return;
-  if (app.last_key == 'Y')
+} // namespace
+
+void choose_calc_mode(KeyCode key) {
+  if (key == 'Y')
     switch_calculation_on();
   else
     switch_calculation_off();
-  finish_setting();
 }
 
 void toggle_calc_mode() {

@@ -155,14 +155,14 @@ TEST_F(Recalc, SwitchingOffByKeyKeepsTheValues) {
 
 TEST_F(Recalc, MenuYesCleansUpOnlyWhenCalculationWasOff) {
   put_all({{"A1", "2"}, {"B1", "+A1*5"}, {"C1", "+A1+B1+C1"}});
-  switch_calculation_on();
+  choose_calc_mode('Y');
   EXPECT_EQ(value("B1"), 10);
   EXPECT_EQ(text("C1"), "+A1+B1+C1");
 
-  switch_calculation_off();
+  choose_calc_mode('N');
   EXPECT_FALSE(app.calc_mode);
   keys.type("<Enter>");
-  switch_calculation_on();
+  choose_calc_mode('Y');
   EXPECT_TRUE(app.calc_mode);
   EXPECT_EQ(text("C1"), "");
   EXPECT_EQ(value("B1"), 10);

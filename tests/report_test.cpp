@@ -100,7 +100,7 @@ TEST_F(ReportTest, CommandWritesTheFramedReportWithCrLf) {
   EXPECT_EQ(message_line(), "  出力ﾌｧｲﾙ?＞");
 
   EXPECT_TRUE(report("KOUT.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   std::string expected;
   for (const auto &line : framed_report()) expected += line + "\r\n";
   EXPECT_EQ(s.read_file("OUT.TXT"), expected);
@@ -109,7 +109,7 @@ TEST_F(ReportTest, CommandWritesTheFramedReportWithCrLf) {
 
 TEST_F(ReportTest, PlainCommandAndTheEmptySheet) {
   EXPECT_TRUE(report("<Enter>EMPTY.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_TRUE(s.exists("EMPTY.TXT"));
   EXPECT_EQ(s.read_file("EMPTY.TXT"), "");
   cells({{1, 1, "5"}, {2, 1, "商品"}});
@@ -123,9 +123,8 @@ TEST_F(ReportTest, CancelledPromptsWriteNothing) {
     const char *script;
   } cases[] = {{"<Esc>"}, {"<C-c>"}, {"K<Esc>"}, {"N<Enter>"}};
   for (const auto &c : cases) {
-    app.last_key = 99;
     EXPECT_TRUE(report(c.script)) << c.script;
-    EXPECT_EQ(app.last_key, 0) << c.script;
+    EXPECT_FALSE(completed) << c.script;
   }
   EXPECT_TRUE(std::filesystem::is_empty(s.root()));
 }
@@ -134,10 +133,10 @@ TEST_F(ReportTest, ExistingFileIsAskedAboutAndReplacedOnlyWithYes) {
   cells({{1, 1, "new"}});
   s.write_file("OUT.TXT", "old\r\n");
   EXPECT_TRUE(report("NOUT.TXT<Enter>N"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "old\r\n");
   EXPECT_TRUE(report("NOUT.TXT<Enter>Y"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "new       \r\n");
 }
 
@@ -148,7 +147,7 @@ TEST_F(ReportTest, WriteFaultLeavesTheExistingFileAsItWas) {
   s.host.writes_before_failure = 0;
   EXPECT_TRUE(report("NOUT.TXT<Enter>Y"));
   EXPECT_EQ(message_line(), "ファイルの書き込みで異常が発生しました。");
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "old contents\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.root()), {}), 1);
 }
@@ -157,7 +156,7 @@ TEST_F(ReportTest, CreateFaultEndsWithZero) {
   cells({{1, 1, "x"}});
   s.host.fail_create = EACCES;
   EXPECT_TRUE(report("NOUT.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(message_line(), "ファイルの生成に異常が有ります。");
   EXPECT_FALSE(s.exists("OUT.TXT"));
   EXPECT_FALSE(output_block.open);
