@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "calc/display_text.h"
-#include "core/app_state.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "files/csv.h"
@@ -31,23 +30,13 @@ void write_records(Extent extent, LineSink &sink) {
   std::vector<std::string> fields;
   for (int row = 1; row <= extent.rows; ++row) {
     fields.clear();
-    for (int col = 1; col <= extent.cols; ++col) {
-      app.current_col = col;
-      app.current_row = row;
-      fields.push_back(cp932::to_utf8(cell_value_text()));
-    }
+    for (int col = 1; col <= extent.cols; ++col)
+      fields.push_back(cp932::to_utf8(cell_value_text(col, row)));
     sink.put_line(csv::record(fields));
   }
 }
 
-// The current cell is the same afterwards.
-void write_csv(LineSink &sink) {
-  int saved_col = app.current_col;
-  int saved_row = app.current_row;
-  write_records(texts_extent(), sink);
-  app.current_col = saved_col;
-  app.current_row = saved_row;
-}
+void write_csv(LineSink &sink) { write_records(texts_extent(), sink); }
 
 } // namespace
 

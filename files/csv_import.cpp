@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "calc/evaluate.h"
-#include "core/app_state.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
@@ -89,17 +88,9 @@ Refusal fill_row(int row, const std::vector<std::string> &fields) {
 // Each formula evaluated once in reading order: its validity is its text's alone.
 Refusal first_invalid_formula() {
   for (int row = 1; row <= ROW_COUNT; ++row)
-    for (int col = 1; col <= COLUMN_COUNT; ++col) {
-      if (!is_formula(cell_text(col, row))) continue;
-      app.current_col = col;
-      app.current_row = row;
-      app.formula_invalid = false;
-      evaluate_formula();
-      if (app.formula_invalid) {
-        app.formula_invalid = false;
+    for (int col = 1; col <= COLUMN_COUNT; ++col)
+      if (is_formula(cell_text(col, row)) && !evaluate_formula(col, row))
         return ImportRefusal{row, col, "an invalid formula, which mta refuses when typed"};
-      }
-    }
   return std::nullopt;
 }
 
@@ -125,9 +116,5 @@ std::optional<ImportRefusal> import_csv(std::string_view text) {
     if (faulty_record)
       return ImportRefusal{row, parsed.where.field, parse_fault_reason(parsed.fault)};
   }
-  int saved_col = app.current_col, saved_row = app.current_row;
-  Refusal invalid = first_invalid_formula();
-  app.current_col = saved_col;
-  app.current_row = saved_row;
-  return invalid;
+  return first_invalid_formula();
 }
