@@ -135,7 +135,7 @@ int load_and_write(const std::string &file, const BatchOutput &output) {
 } // namespace
 
 int run_batch(const std::string &file, const BatchOutput &output) {
-  fatal_stop_throws = true;
+  ThrowingFatalStops headless;
   try {
     return load_and_write(file, output);
   } catch (const FatalStop &stop) {

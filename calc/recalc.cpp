@@ -10,11 +10,14 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "grid/grid.h"
 
 StrVar<80> undo_text;
+const ResetEachRun undo_text_each_run(undo_text);
 int32_t undo_value = 0;
+const ResetEachRun undo_value_each_run(undo_value);
 
 namespace {
 
@@ -111,8 +114,3 @@ void switch_calculation_on_by_menu() {
 }
 
 void switch_calculation_off_by_menu() { switch_calculation_off(); }
-
-void reset_calc() {
-  undo_text.clear();
-  undo_value = 0;
-}

@@ -30,6 +30,3 @@ void switch_calculation_by_key();
 // The calculation-mode menu: [Y] (clean-up only when it was off) and [N]. Both redraw the cells.
 void switch_calculation_on_by_menu();
 void switch_calculation_off_by_menu();
-
-// The restore point emptied, as at start-up.
-void reset_calc();
