@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/run_state.h"
 #include "dos/dos.h"
+#include "editing/confirmation.h"
 #include "files/dir_listing.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
@@ -164,7 +165,7 @@ void enter_directory(std::string_view name) {
 void load_file(std::string_view name) {
   set_resize_handler(selector.behind_selector);
   app.input_buffer.set(name);
-  selector.loaded = load_worksheet();
+  selector.loaded = load_worksheet(ask_before_clearing);
   selector.leaving = true;
 }
 
