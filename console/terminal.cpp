@@ -479,8 +479,11 @@ void TerminalDevice::send_whole_screen() {
   flush();
 }
 
+// Ctrl-L: the width question too, as its first answer may have come too late or been lost.
 void TerminalDevice::repaint() {
-  if (open_ && !suspended_) send_whole_screen();
+  if (!open_ || suspended_) return;
+  ask_ambiguous_width_again();
+  send_whole_screen();
 }
 
 // The stop gave the terminal back behind ncurses' back: ncurses lets it go too, so that it takes
