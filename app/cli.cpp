@@ -78,17 +78,43 @@ struct Options {
   std::string error;
 };
 
-// Takes one option word; returns false on a word that is no option of ours.
-bool take_option(const char *word, Options &options) {
-  if (std::strcmp(word, "--print") == 0)
-    options.mode = Mode::Print;
-  else if (std::strcmp(word, "--framed") == 0)
-    options.framed = true;
-  else if (std::strcmp(word, "--sjis") == 0)
-    options.sjis = true;
-  else
-    return false;
-  return true;
+// The options and which go together. An option either chooses the run's mode (--help and
+// --version win at once, as in GNU programs, whatever follows) or sets a flag that only that
+// mode takes; a new option is a row here and its flag in Options.
+struct OptionRow {
+  const char *name;
+  Mode mode;           // the mode it chooses, or the only one it goes with
+  bool Options::*flag; // what it sets; nullptr for an option that chooses the mode
+  bool wins_at_once = false;
+};
+const OptionRow OPTION_ROWS[] = {
+    {"--help", Mode::Help, nullptr, true},   {"--version", Mode::Version, nullptr, true},
+    {"--print", Mode::Print, nullptr},       {"--framed", Mode::Print, &Options::framed},
+    {"--sjis", Mode::Print, &Options::sjis},
+};
+
+// How many FILEs a mode takes, and what is said when there are fewer or more.
+struct ModeRow {
+  Mode mode;
+  size_t fewest, most;
+  const char *too_few, *too_many;
+};
+const ModeRow MODE_ROWS[] = {
+    {Mode::Interactive, 0, 1, "", "one FILE at most"},
+    {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
+};
+
+const OptionRow *find_option(const char *word) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (std::strcmp(word, row.name) == 0) return &row;
+  return nullptr;
+}
+
+// The option that chooses a mode, by which a flag names the mode it needs.
+const char *mode_option(Mode mode) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.mode == mode && !row.flag) return row.name;
+  return "";
 }
 
 Options only(Mode mode) {
@@ -102,34 +128,37 @@ void fail(Options &options, const std::string &error) {
   options.error = error;
 }
 
-// The combinations that make sense: --framed and --sjis only with --print, which takes exactly
-// one FILE.
+// The number of FILEs first, then each flag given against the mode it needs, in the rows' order.
 void check_combination(Options &options) {
-  if (options.mode == Mode::Print && options.files.size() != 1)
-    fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
-  else if (options.mode == Mode::Interactive && options.files.size() > 1)
-    fail(options, "one FILE at most");
-  else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
-    fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
+  for (const ModeRow &row : MODE_ROWS) {
+    if (row.mode != options.mode) continue;
+    if (options.files.size() < row.fewest) return fail(options, row.too_few);
+    if (options.files.size() > row.most) return fail(options, row.too_many);
+  }
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.flag && options.*row.flag && row.mode != options.mode)
+      return fail(options, std::string(row.name) + " needs " + mode_option(row.mode));
 }
 
-// --help and --version win at once, as in GNU programs; anything else is checked at the end.
 Options parse_command_line(int argc, char **argv) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc && options.mode != Mode::BadUsage; ++i) {
     const char *word = argv[i];
     bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+    const OptionRow *row = is_option ? find_option(word) : nullptr;
     if (!is_option)
       options.files.push_back(word);
     else if (std::strcmp(word, "--") == 0)
       options_ended = true;
-    else if (std::strcmp(word, "--help") == 0)
-      return only(Mode::Help);
-    else if (std::strcmp(word, "--version") == 0)
-      return only(Mode::Version);
-    else if (!take_option(word, options))
+    else if (!row)
       fail(options, std::string("unrecognized option '") + word + "'");
+    else if (row->wins_at_once)
+      return only(row->mode);
+    else if (row->flag)
+      options.*row->flag = true;
+    else
+      options.mode = row->mode;
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
   return options;
@@ -171,7 +200,8 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
 }
 
 int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis});
+  ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
+  return run_batch_report({options.files.front(), report_writer(form), options.sjis});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
