@@ -44,7 +44,7 @@ TEST(EndToEnd, EveryEndingSignalGivesTheTerminalBackAndEndsByIt) {
     mta.wait_exit();
 #ifdef MTA_SANITIZED
     bool reported = c.signal == SIGSEGV || c.signal == SIGBUS; // the sanitizer's handlers go on
-    if (!reported) EXPECT_EQ(mta.ending_signal(), c.signal) << c.name;
+    if (!reported) { EXPECT_EQ(mta.ending_signal(), c.signal) << c.name; }
 #else
     EXPECT_EQ(mta.ending_signal(), c.signal) << c.name;
 #endif
