@@ -94,10 +94,11 @@ TEST(EndToEnd, CtrlLAsksTheTerminalAgain) {
     options.unanswered_questions = 1;
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ"));
-    mta.settle(200);
+    ASSERT_TRUE(mta.wait_for_turn());
     EXPECT_NE(mta.terminal().look()[2][24], "N|") << "taken as narrow without an answer";
-    mta.send("\x0c");
-    mta.settle(300);
+    mta.press("\x0c");
+    ASSERT_TRUE(mta.wait_for_turn());
+    ASSERT_TRUE(mta.wait_for_turn()) << "the answer, sent when the question came, is read";
     EXPECT_EQ(mta.questions(), 2);
     auto look = mta.terminal().look();
     EXPECT_EQ(look[2][24], wide ? "N|" : "N│") << wide << "\n" << mta.terminal().text(3);

@@ -37,7 +37,7 @@ TEST(EndToEnd, EveryEndingSignalGivesTheTerminalBackAndEndsByIt) {
     options.environment = {{"LC_ALL", "C.UTF-8"}, {"MTA_AMBIGUOUS", "narrow"}};
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ")) << c.name;
-    mta.settle(100);
+    ASSERT_TRUE(mta.wait_for_turn()) << c.name;
     ASSERT_TRUE(left_on(mta.output(), ALTERNATE_SCREEN, NORMAL_SCREEN)) << c.name;
     ASSERT_FALSE(mta.modes_as_at_start()) << c.name << ": the program's modes are not set";
     ASSERT_EQ(kill(mta.pid(), c.signal), 0) << c.name;
@@ -77,11 +77,7 @@ TEST(EndToEnd, NoCharacterSetSwitchingUnderScreenAndTmuxTypes) {
     options.environment = {{"LC_ALL", "ja_JP.eucJP"}, {"TERM", term}};
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for(apple_in_euc_jp)) << term;
-    mta.settle(100);
-    for (const char *key : {"\033", "Q", "Q"}) {
-      mta.send(key);
-      mta.settle(100);
-    }
+    for (const char *key : {"\033", "Q", "Q"}) mta.press(key);
     EXPECT_EQ(mta.wait_exit(), 0) << term;
     EXPECT_EQ(first_switching(mta.output()), "") << term;
   }
