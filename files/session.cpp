@@ -45,7 +45,7 @@ bool normal_file_exists(std::string_view name) {
 // shows only its text.
 bool load_argument(std::string_view name) {
   if (!normal_file_exists(name)) {
-    message_pause("  " + std::string(name) + "が見当たりません"_sj);
+    show_error("  " + std::string(name) + "が見当たりません"_sj);
     return false;
   }
   load_worksheet();
