@@ -1,5 +1,6 @@
 // The process: command-line options in the GNU manner, the terminal, the program, the banner.
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,17 @@ void say_how_to_show_japanese() {
                nl_langinfo(CODESET));
 }
 
+// A current directory that cannot be named would be taken for another one, and saves would land
+// there: refused before anything starts.
+bool current_directory_named() {
+  if (!Host().current_directory().empty()) return true;
+  std::fprintf(stderr,
+               "mta: the current directory cannot be named (its path is longer than %d bytes, "
+               "or it was removed); start mta in another directory\n",
+               PATH_MAX);
+  return false;
+}
+
 } // namespace
 
 int mta_main(int argc, char **argv) {
@@ -239,8 +251,9 @@ int mta_main(int argc, char **argv) {
   case Mode::Help: return print_help();
   case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;
   case Mode::BadUsage: return bad_usage(options.error);
-  case Mode::Print: return run_print(options);
+  case Mode::Print:
   case Mode::Interactive: break;
   }
-  return run_interactive(options);
+  if (!current_directory_named()) return 2;
+  return options.mode == Mode::Print ? run_print(options) : run_interactive(options);
 }
