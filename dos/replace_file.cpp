@@ -253,7 +253,9 @@ int write_over_with_backup(Host &host, int fd, const std::string &path, std::str
 std::string leftover_backup(Host &host) {
   std::string place = backup_place(host);
   std::vector<HostEntry> entries;
-  if (place.empty() || host.list_names(place, entries) < 0) return "";
+  // Almost always there is no such directory: found out without a listing.
+  if (place.empty() || host.probe_directory(place) < 0 || host.list_names(place, entries) < 0)
+    return "";
   std::string first;
   for (const HostEntry &entry : entries)
     if (entry.is_regular && (first.empty() || entry.name < first)) first = entry.name;
