@@ -1,6 +1,7 @@
-// The batch report: start-up and the worksheet load on a virtual console, a keyboard that answers
-// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the report
-// lines on standard output, in the locale's encoding or as the Shift-JIS bytes that [T] writes.
+// The batch runs: start-up and the worksheet load on a virtual console, a keyboard that answers
+// every key with 実行, and the real host; the invalid formulas that the load clears are noted;
+// then the output, for --print the writer's lines on standard output, in the locale's encoding, as
+// the Shift-JIS bytes that the menu commands write, or a UTF-8 writer's lines as they are.
 #include "app/batch_report.h"
 
 #include <cerrno>
@@ -10,17 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_files.h"
 #include "app/program.h"
 #include "console/keys.h"
 #include "console/virtual_console.h"
 #include "core/app_state.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
-#include "files/report.h"
 #include "files/worksheet.h"
 
 namespace {
@@ -31,19 +33,12 @@ struct ClearedFormula {
   std::string text;
 };
 
-// The only prompt a load shows is the clean-up prompt, which asks about the current cell while it
-// still holds the invalid formula; every answer is 実行.
-class CleanUpKeyboard : public KeyboardDevice {
+// A load asks nothing but the clean-up question, which the batch run answers itself; should
+// anything else wait for a key, 実行 answers it.
+class EnterKeyboard : public KeyboardDevice {
 public:
-  RawKey read_key() override {
-    if (app.formula_invalid)
-      cleared.push_back({app.current_col, app.current_row,
-                         std::string(cell_text(app.current_col, app.current_row))});
-    return {key_number::NONE, 0, key::ENTER};
-  }
+  RawKey read_key() override { return {key_number::NONE, 0, key::ENTER}; }
   void discard() override {}
-
-  std::vector<ClearedFormula> cleared;
 };
 
 // The real host without pauses: nobody watches the messages of a batch run.
@@ -63,17 +58,19 @@ std::string for_locale(std::string_view sjis_text, bool display) {
 }
 
 void report_error(const std::string &file, std::string_view sjis_text) {
-  std::fprintf(stderr, "mta: %s: %s\n", file.c_str(), for_locale(sjis_text, false).c_str());
+  write_error_line(file + ": " + message_for_locale(sjis_text));
 }
 
 void report_cleared(const ClearedFormula &formula) {
-  std::fprintf(stderr, "mta: %c%d: invalid formula cleared: %s\n", 'A' + formula.col - 1,
-               formula.row, for_locale(formula.text, false).c_str());
+  write_error_line(std::string(1, static_cast<char>('A' + formula.col - 1)) +
+                   std::to_string(formula.row) +
+                   ": invalid formula cleared: " + for_locale(formula.text, false));
 }
 
 // The directory part made current on its drive (as at start-up, but a refusal is an error); then
-// the name loaded. Returns whether the sheet was loaded; error_text says why not.
-bool load_named_file(std::string_view name) {
+// the name loaded, each invalid formula noted in cleared. Returns whether the sheet was loaded;
+// error_text says why not.
+bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared) {
   SplitPath parts = split_path(name);
   if (!parts.directory.empty()) {
     change_directory(parts.directory);
@@ -82,52 +79,108 @@ bool load_named_file(std::string_view name) {
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
+  return load_worksheet([&cleared](int col, int row) {
+    cleared.push_back({col, row, std::string(cell_text(col, row))});
+  });
 }
 
-// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
-bool write_report(bool framed, bool sjis) {
-  for (const std::string &line : report_lines(framed)) {
-    std::string out = sjis ? line + "\r\n" : for_locale(line, true) + "\n";
+// The writer's lines on standard output, in the form that request.bytes says.
+class StandardOutputSink final : public LineSink {
+public:
+  explicit StandardOutputSink(OutputBytes bytes) : bytes_(bytes) {}
+  void put_line(std::string_view line) override {
+    std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
+                      : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
+                                                      : for_locale(line, true) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
+
+private:
+  OutputBytes bytes_;
+};
+
+// Whether standard output took everything written to it.
+bool flush_standard_output() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "mta: write error: %s\n", std::strerror(errno));
+  write_error_line(std::string("write error: ") + std::strerror(errno));
   return false;
 }
 
-// An existing host file by its DOS path; anything else as the program reads it, so that its error
-// text says why not.
-std::string program_name(const std::string &file) {
+// The FILE as the load names it: an existing host file by its DOS path; anything else as the
+// program reads it, so that its error text says why not. Empty, said on standard error, for a
+// FILE that the command line refuses.
+std::string program_name(const std::string &file, std::string &host_path) {
   std::string dos_text = cp932::from_locale(file);
   FileArgument argument = resolve_file_argument(file, dos_text);
-  return argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : dos_text;
+  if (argument.kind != ArgumentKind::ExistingFile) return dos_text;
+  if (std::string refused = refusal(file, argument); !refused.empty()) {
+    write_error_line(refused);
+    return "";
+  }
+  host_path = argument.host_path;
+  return argument.dos_path;
 }
 
-int load_and_report(const BatchReportRequest &request) {
+// The devices of a batch run, with the program started on them.
+struct BatchDevices {
+  BatchDevices() { start_program("", console, keyboard, host); }
   VirtualConsole console;
-  CleanUpKeyboard keyboard;
+  EnterKeyboard keyboard;
   BatchHost host;
   DirectoryActionScope one_listing_per_action;
-  start_program("", console, keyboard, host);
-  bool loaded = load_named_file(program_name(request.file));
-  for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);
+};
+
+int load_and_write(const std::string &file, const BatchOutput &output) {
+  BatchDevices devices;
+  std::string host_path;
+  std::string name = program_name(file, host_path);
+  if (name.empty()) return 1;
+  std::vector<ClearedFormula> cleared;
+  bool loaded = load_named_file(name, cleared);
+  for (const ClearedFormula &formula : cleared) report_cleared(formula);
   if (!loaded) {
-    report_error(request.file, error_text.str());
+    report_error(file, error_text.str());
     return 1;
   }
-  return write_report(request.framed, request.sjis) ? 0 : 1;
+  return output(host_path) ? 0 : 1;
+}
+
+int guarded(const std::string &file, const std::function<int()> &body) {
+  ThrowingFatalStops headless;
+  try {
+    return body();
+  } catch (const FatalStop &stop) {
+    report_error(file, stop.what());
+    return 1;
+  }
 }
 
 } // namespace
 
+int run_batch(const std::string &file, const BatchOutput &output) {
+  return guarded(file, [&] { return load_and_write(file, output); });
+}
+
+int run_batch_without_load(const std::string &file, const std::function<int()> &body) {
+  return guarded(file, [&] {
+    BatchDevices devices;
+    return body();
+  });
+}
+
 int run_batch_report(const BatchReportRequest &request) {
-  fatal_stop_throws = true;
-  try {
-    return load_and_report(request);
-  } catch (const FatalStop &stop) {
-    report_error(request.file, stop.what());
-    return 1;
-  }
+  return run_batch(request.file, [&request](const std::string &) {
+    StandardOutputSink sink(request.bytes);
+    request.writer(sink);
+    return flush_standard_output();
+  });
+}
+
+bool write_to_standard_output(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return flush_standard_output();
+}
+
+void report_failure(const std::string &file, const std::string &reason) {
+  write_error_line(file + ": " + reason);
 }

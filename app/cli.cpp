@@ -2,17 +2,23 @@
 #include <cctype>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch_report.h"
+#include "app/command_files.h"
+#include "app/convert.h"
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
@@ -21,6 +27,9 @@ namespace {
 
 const char USAGE_LINES[] = "Usage: mta [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
+                           "  or:  mta --print --csv FILE\n"
+                           "  or:  mta --convert-to csv [--outdir DIR] FILE...\n"
+                           "  or:  mta --import CSV WORKSHEET [--force]\n"
                            "  or:  mta --help | --version\n";
 
 const char HELP_TEXT[] =
@@ -38,6 +47,16 @@ const char HELP_TEXT[] =
     "  --framed    with --print: frame the table with ruled lines\n"
     "  --sjis      with --print: write the report's own Shift-JIS bytes, as the\n"
     "              interactive text report command writes them\n"
+    "  --csv       with --print: write the values as UTF-8 CSV instead of the report\n"
+    "  --convert-to FORMAT  load each FILE as --print does and write DIR/STEM.FORMAT\n"
+    "              (STEM: the file's name without its extension); FORMAT is csv:\n"
+    "              UTF-8, RFC 4180 quoting, the values of the used rows and columns\n"
+    "  --outdir DIR  with --convert-to: write into DIR (the current directory\n"
+    "              when not given)\n"
+    "  --import CSV WORKSHEET  write WORKSHEET from a UTF-8 CSV, each field the text of\n"
+    "              its cell as if typed; refused with its row and column, writing\n"
+    "              nothing, where a field does not fit a cell\n"
+    "  --force     with --import: replace a WORKSHEET that exists\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "  --          end of options; a FILE that begins with - follows it\n"
@@ -55,8 +74,11 @@ const char HELP_TEXT[] =
     "              the terminal at start-up\n"
     "\n"
     "Exit status:\n"
-    "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
-    "  1  an internal fault, or --print could not read FILE or write its report\n"
+    "  0  the program was quit through its menu, or a batch mode, --help or --version\n"
+    "     succeeded\n"
+    "  1  an internal fault; --print, --convert-to or --import could not read or write\n"
+    "     a file (each failing FILE named on standard error), or standard output could\n"
+    "     not be written\n"
     "  2  bad usage, a FILE that cannot be opened or made, or a terminal that mta cannot\n"
     "     drive (smaller than 80 columns by 8 lines, TERM unset or without cursor motion)\n"
     "\n"
@@ -68,27 +90,86 @@ const char VERSION_TEXT[] = "mta " MTA_VERSION "\n"
                             "This is free software: you are free to change and redistribute it.\n"
                             "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class Mode { Interactive, Print, Help, Version, BadUsage };
+enum class Mode { Interactive, Print, Convert, Import, Help, Version, BadUsage };
 
 struct Options {
   Mode mode = Mode::Interactive;
   bool framed = false;
   bool sjis = false;
+  bool csv = false;
+  bool outdir_given = false;
+  bool force = false;
+  std::string format;
+  std::string outdir;
   std::vector<std::string> files;
   std::string error;
 };
 
-// Takes one option word; returns false on a word that is no option of ours.
-bool take_option(const char *word, Options &options) {
-  if (std::strcmp(word, "--print") == 0)
-    options.mode = Mode::Print;
-  else if (std::strcmp(word, "--framed") == 0)
-    options.framed = true;
-  else if (std::strcmp(word, "--sjis") == 0)
-    options.sjis = true;
-  else
-    return false;
-  return true;
+// The options and which go together. An option either chooses the run's mode (--help and
+// --version win at once, as in GNU programs, whatever follows) or sets a flag that only that
+// mode takes; an option with a value takes it after "=" or as the next word. A new option is a
+// row here and its flag (or value) in Options.
+struct OptionRow {
+  const char *name;
+  Mode mode;           // the mode it chooses, or the only one it goes with
+  bool Options::*flag; // what it sets; nullptr for an option that chooses the mode
+  bool wins_at_once = false;
+  std::string Options::*value = nullptr; // where its value goes, for an option that takes one
+  const char *value_name = "";
+};
+const OptionRow OPTION_ROWS[] = {
+    {"--help", Mode::Help, nullptr, true},
+    {"--version", Mode::Version, nullptr, true},
+    {"--print", Mode::Print, nullptr},
+    {"--framed", Mode::Print, &Options::framed},
+    {"--sjis", Mode::Print, &Options::sjis},
+    {"--csv", Mode::Print, &Options::csv},
+    {"--convert-to", Mode::Convert, nullptr, false, &Options::format, "FORMAT"},
+    {"--outdir", Mode::Convert, &Options::outdir_given, false, &Options::outdir, "DIR"},
+    {"--import", Mode::Import, nullptr},
+    {"--force", Mode::Import, &Options::force},
+};
+
+// Flags of one mode that do not go together: the CSV has no frame and is UTF-8.
+const std::pair<const char *, const char *> EXCLUSIVE_FLAGS[] = {
+    {"--csv", "--framed"},
+    {"--csv", "--sjis"},
+};
+
+// How many FILEs a mode takes, and what is said when there are fewer or more.
+struct ModeRow {
+  Mode mode;
+  size_t fewest, most;
+  const char *too_few, *too_many;
+};
+const ModeRow MODE_ROWS[] = {
+    {Mode::Interactive, 0, 1, "", "one FILE at most"},
+    {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
+    {Mode::Convert, 1, SIZE_MAX, "--convert-to needs a FILE", ""},
+    {Mode::Import, 2, 2, "--import needs a CSV and a WORKSHEET",
+     "--import takes a CSV and a WORKSHEET"},
+};
+
+// The row of an option word: its name alone, or for an option with a value "--name=value".
+const OptionRow *find_option(std::string_view word) {
+  for (const OptionRow &row : OPTION_ROWS) {
+    std::string_view name = row.name;
+    bool with_value = row.value && word.size() > name.size() && word[name.size()] == '=';
+    if (word == name || (with_value && word.substr(0, name.size()) == name)) return &row;
+  }
+  return nullptr;
+}
+
+bool flag_given(const Options &options, const char *name) {
+  const OptionRow *row = find_option(name);
+  return row && row->flag && options.*row->flag;
+}
+
+// The option that chooses a mode, by which a flag names the mode it needs.
+const char *mode_option(Mode mode) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.mode == mode && !row.flag) return row.name;
+  return "";
 }
 
 Options only(Mode mode) {
@@ -102,76 +183,87 @@ void fail(Options &options, const std::string &error) {
   options.error = error;
 }
 
-// The combinations that make sense: --framed and --sjis only with --print, which takes exactly
-// one FILE.
+// The number of FILEs first, then each flag given against the mode it needs, in the rows' order,
+// then the flags that exclude each other and the format.
 void check_combination(Options &options) {
-  if (options.mode == Mode::Print && options.files.size() != 1)
-    fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
-  else if (options.mode == Mode::Interactive && options.files.size() > 1)
-    fail(options, "one FILE at most");
-  else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
-    fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
+  for (const ModeRow &row : MODE_ROWS) {
+    if (row.mode != options.mode) continue;
+    if (options.files.size() < row.fewest) return fail(options, row.too_few);
+    if (options.files.size() > row.most) return fail(options, row.too_many);
+  }
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.flag && options.*row.flag && row.mode != options.mode)
+      return fail(options, std::string(row.name) + " needs " + mode_option(row.mode));
+  for (const auto &[one, other] : EXCLUSIVE_FLAGS)
+    if (flag_given(options, one) && flag_given(options, other))
+      return fail(options, std::string(one) + " and " + other + " do not go together");
+  if (options.mode == Mode::Convert && !is_format_name(options.format))
+    fail(options,
+         "unknown FORMAT '" + options.format + "' for --convert-to (" + format_names() + ")");
 }
 
-// --help and --version win at once, as in GNU programs; anything else is checked at the end.
+// The option's value, after "=" in its word or as the next word; false when there is none.
+bool take_value(const OptionRow &row, int argc, char **argv, int &i, Options &options) {
+  std::string_view word = argv[i];
+  if (word.size() > std::strlen(row.name))
+    options.*row.value = std::string(word.substr(std::strlen(row.name) + 1));
+  else if (i + 1 < argc)
+    options.*row.value = argv[++i];
+  else
+    return false;
+  return !(options.*row.value).empty();
+}
+
+// A row's effect: its flag, or the mode it chooses (another mode chosen before is bad usage).
+void take_option(const OptionRow &row, Options &options) {
+  if (row.flag)
+    options.*row.flag = true;
+  else if (options.mode != Mode::Interactive && options.mode != row.mode)
+    fail(options,
+         std::string(mode_option(options.mode)) + " and " + row.name + " do not go together");
+  else
+    options.mode = row.mode;
+}
+
 Options parse_command_line(int argc, char **argv) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc && options.mode != Mode::BadUsage; ++i) {
     const char *word = argv[i];
     bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+    const OptionRow *row = is_option ? find_option(word) : nullptr;
     if (!is_option)
       options.files.push_back(word);
     else if (std::strcmp(word, "--") == 0)
       options_ended = true;
-    else if (std::strcmp(word, "--help") == 0)
-      return only(Mode::Help);
-    else if (std::strcmp(word, "--version") == 0)
-      return only(Mode::Version);
-    else if (!take_option(word, options))
+    else if (!row)
       fail(options, std::string("unrecognized option '") + word + "'");
+    else if (row->wins_at_once)
+      return only(row->mode);
+    else if (row->value && !take_value(*row, argc, argv, i, options))
+      fail(options, std::string(row->name) + " needs a " + row->value_name);
+    else
+      take_option(*row, options);
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
   return options;
 }
 
 int bad_usage(const std::string &error) {
-  std::fprintf(stderr, "mta: %s\n%sTry 'mta --help' for more information.\n", error.c_str(),
-               USAGE_LINES);
+  write_error_line(error);
+  std::fprintf(stderr, "%sTry 'mta --help' for more information.\n", USAGE_LINES);
   return 2;
 }
 
-int print_help() {
-  std::fputs(USAGE_LINES, stdout);
-  std::fputs(HELP_TEXT, stdout);
-  return 0;
-}
-
-// A FILE as the program reads it: the word arrives in the locale's encoding, texts inside are
-// Shift-JIS.
-FileArgument file_argument(Host &host, const std::string &file) {
-  dos_init(host);
-  return resolve_file_argument(file, cp932::from_locale(file));
-}
-
-// Why a FILE cannot be opened or made; empty when it can.
-std::string refusal(const std::string &file, const FileArgument &argument) {
-  std::string name = file.substr(file.rfind('/') + 1);
-  switch (argument.kind) {
-  case ArgumentKind::ExistingFile:
-  case ArgumentKind::NewFile: return "";
-  case ArgumentKind::Directory: return file + ": is a directory";
-  case ArgumentKind::NotAName:
-    return file + ": not an 8.3 name; a new worksheet needs a name such as " +
-           suggested_dos_name(name);
-  case ArgumentKind::NoDirectory: return file + ": no such directory";
-  case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
-  }
-  return "";
-}
+// Help and version go to standard output, which must take them.
+int print_text(std::string_view text) { return write_to_standard_output(text) ? 0 : 1; }
 
 int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis});
+  ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
+  if (options.csv)
+    return run_batch_report({options.files.front(), csv_writer(), OutputBytes::Utf8});
+  OutputBytes bytes = options.sjis ? OutputBytes::ShiftJis : OutputBytes::Locale;
+  return run_batch_report({options.files.front(), report_writer(form), bytes});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
@@ -183,7 +275,7 @@ int run_interactive(const Options &options) {
     FileArgument argument = file_argument(host, options.files.front());
     std::string refused = refusal(options.files.front(), argument);
     if (!refused.empty()) {
-      std::fprintf(stderr, "mta: %s\n", refused.c_str());
+      write_error_line(refused);
       return 2;
     }
     command_line = argument.dos_path;
@@ -191,7 +283,7 @@ int run_interactive(const Options &options) {
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {
-    std::fprintf(stderr, "mta: %s\n", error.c_str());
+    write_error_line(error);
     return 2;
   }
   int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
@@ -225,18 +317,17 @@ void take_locale() {
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
-               nl_langinfo(CODESET));
+  write_error_line(std::string(nl_langinfo(CODESET)) +
+                   " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 
 // A current directory that cannot be named would be taken for another one, and saves would land
 // there: refused before anything starts.
 bool current_directory_named() {
   if (!Host().current_directory().empty()) return true;
-  std::fprintf(stderr,
-               "mta: the current directory cannot be named (its path is longer than %d bytes, "
-               "or it was removed); start mta in another directory\n",
-               PATH_MAX);
+  write_error_line("the current directory cannot be named (its path is longer than " +
+                   std::to_string(PATH_MAX) +
+                   " bytes, or it was removed); start mta in another directory");
   return false;
 }
 
@@ -245,15 +336,20 @@ bool current_directory_named() {
 int mta_main(int argc, char **argv) {
   take_locale();
   Options options = parse_command_line(argc, argv);
-  if (options.mode == Mode::Interactive || (options.mode == Mode::Print && !options.sjis))
+  if (options.mode == Mode::Interactive ||
+      (options.mode == Mode::Print && !options.sjis && !options.csv))
     say_how_to_show_japanese();
   switch (options.mode) {
-  case Mode::Help: return print_help();
-  case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;
+  case Mode::Help: return print_text(std::string(USAGE_LINES) + HELP_TEXT);
+  case Mode::Version: return print_text(VERSION_TEXT);
   case Mode::BadUsage: return bad_usage(options.error);
-  case Mode::Print:
-  case Mode::Interactive: break;
+  default: break;
   }
   if (!current_directory_named()) return 2;
-  return options.mode == Mode::Print ? run_print(options) : run_interactive(options);
+  switch (options.mode) {
+  case Mode::Convert: return run_convert({options.format, options.outdir, options.files});
+  case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
+  case Mode::Print: return run_print(options);
+  default: return run_interactive(options);
+  }
 }

@@ -5,17 +5,13 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "calc/recalc.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "core/sheet.h"
+#include "core/run_state.h"
 #include "dos/dos.h"
 #include "dos/host.h"
-#include "editing/editing.h"
-#include "files/selector.h"
 #include "files/session.h"
-#include "grid/navigation.h"
 
 namespace {
 
@@ -28,20 +24,6 @@ long pause_calibration(Host &host) {
   return (*end != '\0' || value < 0) ? 532 : value;
 }
 
-// Every piece of global state gets its start-up value, so that one process can run the program
-// many times (the tests do).
-void reset_program_state() {
-  app = AppState{};
-  error_text.clear();
-  reset_sheet();
-  reset_navigation();
-  reset_editing();
-  reset_calc();
-  reset_selector();
-  oak_mode = 0;
-  oak_service_calls = 0;
-}
-
 // The command tail, with one leading blank removed.
 std::string_view command_tail(std::string_view command_line) {
   if (!command_line.empty() && command_line[0] == ' ') command_line.remove_prefix(1);
@@ -50,13 +32,8 @@ std::string_view command_tail(std::string_view command_line) {
 
 void start_up(std::string_view command_line, Host &host) {
   set_pause_calibration(pause_calibration(host));
-  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, DEFAULT_COLUMN_WIDTH);
   clear_key_legend();
   hide_cursor();
-  app.oak_control = true;
-  app.data_output_format = 2;
-  app.env_menu_item = 1;
-  app.current_row = 1;
   app.screen_lines = read_line_count();
   start_file_session(host, command_tail(command_line));
 }
@@ -73,7 +50,7 @@ void exit_sequence() {
 
 void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
                    Host &host) {
-  reset_program_state();
+  reset_run_state();
   screen_init(console);
   keyboard_init(keyboard);
   DirectoryActionScope one_listing_per_action;

@@ -19,6 +19,7 @@ enum class ArgumentKind {
 struct FileArgument {
   ArgumentKind kind = ArgumentKind::NoDirectory;
   std::string dos_path;     // Shift-JIS, for ExistingFile and NewFile
+  std::string host_path;    // the file as the host names it, for ExistingFile
   bool host_exists = false; // the host reading found a file there, on a drive or not
 };
 

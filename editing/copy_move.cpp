@@ -3,16 +3,18 @@
 #include "calc/number.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "editing/after_change.h"
 #include "editing/editing.h"
 
 Clipboard clipboard;
+const ResetEachRun clipboard_each_run(clipboard);
 
 namespace {
 
 void take_into_clipboard(std::string_view prompt) {
-  locate(message_line(), 7);
+  locate(message_line(), MESSAGE_TEXT_POSITION);
   put_text_fill_highlighted(prompt);
   clipboard.clip_text.set(cell_text(app.current_col, app.current_row));
   clipboard.clip_value.set(format_number(cell_value(app.current_col, app.current_row)));
@@ -52,5 +54,3 @@ void complete_move() {
              parse_number(clipboard.clip_source_row).value);
   paste_clipboard();
 }
-
-void reset_editing() { clipboard = Clipboard{}; }

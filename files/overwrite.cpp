@@ -11,24 +11,16 @@
 
 namespace {
 
-constexpr int CHOICE_POSITIONS[4] = {22, 31, 40, 0};
-constexpr KeyCode CHOICE_KEYS[4] = {'Y', 'R', 'N', 0};
-constexpr int NAME_POSITION = 14;
-constexpr int CHANGED_POSITIONS[4] = {38, 49, 0, 0};
-constexpr KeyCode CHANGED_KEYS[4] = {'Y', 'N', 0, 0};
-
-// Whether to go on over another program's change; Enter and Esc keep its file.
+// Whether to go on over another program's change; Enter, N and Esc keep its file.
 bool overwrite_change() {
-  message("  他のプログラムで変更されています  [Y]上書き  [N]中止"_sj);
-  choose_item(1, 2, 2, message_line(), CHANGED_POSITIONS, CHANGED_KEYS);
-  return app.last_key == 'Y';
+  return choose_from_menu("  他のプログラムで変更されています  [Y]上書き  [N]中止"_sj, 2) == 'Y';
 }
 
 // A new name typed over the old one; false when cancelled or left empty.
 bool ask_new_name() {
   message("  リネーム?＞"_sj);
   std::string name = app.input_buffer.str();
-  return !edit_line(name, NAME_POSITION) && !app.input_buffer.empty();
+  return !edit_line(name, PROMPT_ANSWER_POSITION) && !app.input_buffer.empty();
 }
 
 } // namespace
@@ -36,10 +28,10 @@ bool ask_new_name() {
 bool confirm_overwrite() {
   while (find_first(app.input_buffer)) {
     if (changed_by_others(app.input_buffer) && !overwrite_change()) return false;
-    message("  上書いいですか?   [Y]更新  [R]改名  [N]中止"_sj);
-    choose_item(1, 3, 1, message_line(), CHOICE_POSITIONS, CHOICE_KEYS);
-    if (app.last_key == 'Y') return true;
-    if (app.last_key != 'R' || !ask_new_name()) return false;
+    std::optional<KeyCode> choice =
+        choose_from_menu("  上書いいですか?   [Y]更新  [R]改名  [N]中止"_sj, 1);
+    if (choice == 'Y') return true;
+    if (choice != 'R' || !ask_new_name()) return false;
   }
   return true;
 }

@@ -103,18 +103,20 @@ void bring_widths_into_range() {
 
 } // namespace
 
-void load_worksheet() {
-  clear_last_key();
+bool load_worksheet(const CleanUpQuestion &ask) {
   show_busy();
   std::string name = app.input_buffer.str();
-  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) return show_last_error();
+  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) {
+    show_last_error();
+    return false;
+  }
   clear_sheet();
   app.current_file_name.set(name);
   read_lines();
   close_file(worksheet_input_block);
   bring_widths_into_range();
-  recalculate_all_cleaning_up();
+  recalculate_all_cleaning_up(ask);
   home_cell_cursor();
   draw_sheet();
-  app.last_key = key::ESCAPE;
+  return true;
 }

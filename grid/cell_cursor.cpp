@@ -5,18 +5,20 @@
 #include "calc/display_text.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "grid/drawing.h"
 #include "grid/grid.h"
 
 bool cell_cursor_shown = false;
+const ResetEachRun cell_cursor_shown_each_run(cell_cursor_shown);
 
 namespace {
 
 void draw_cursor_cell(bool shown) {
   cell_cursor_shown = shown;
   Attr cell_attr = shown ? Attr::Highlight : Attr::Normal;
-  std::string text = cell_display_text();
+  DisplayText text = cell_display_text(app.current_col, app.current_row);
   int line = app.cursor_line;
   if (app.cursor_left_edge > 3)
     put_glyph(line, app.cursor_left_edge, shown ? GLYPH_HIGHLIGHT_BEGIN : GLYPH_SEPARATOR,
@@ -24,7 +26,7 @@ void draw_cursor_cell(bool shown) {
   locate(line, app.cursor_left_edge + 1);
   put_attr(text, cell_attr);
   put_glyph(line, output_position(), shown ? GLYPH_HIGHLIGHT_END : GLYPH_SEPARATOR, Attr::Normal);
-  put_row_number(line, shown ? Attr::Normal : Attr::Highlight);
+  put_row_number(line, app.current_row, shown ? Attr::Normal : Attr::Highlight);
 }
 
 } // namespace

@@ -19,16 +19,13 @@
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 
 class CalcTest : public ::testing::Test {
 protected:
   // Every cell empty, every setting and flag at its start-up value.
-  static void fresh_sheet() {
-    app = AppState{};
-    reset_sheet();
-    reset_calc();
-  }
+  static void fresh_sheet() { reset_run_state(); }
 
   void SetUp() override {
     fresh_sheet();
@@ -52,10 +49,9 @@ protected:
     app.current_col = at(ref).col;
     app.current_row = at(ref).row;
   }
-  // The display text of the cell, made the current cell for it.
+  // The display text of the cell, wherever the cell cursor is.
   static std::string shown(std::string_view ref) {
-    go_to(ref);
-    return cell_display_text();
+    return cell_display_text(at(ref).col, at(ref).row).str();
   }
 
   VirtualConsole console{25};

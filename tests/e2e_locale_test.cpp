@@ -60,7 +60,7 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
     options.environment["MTA_AMBIGUOUS"] = "narrow";
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for("[H]")) << c.locale;
-    mta.settle(200);
+    ASSERT_TRUE(mta.wait_for_turn()) << c.locale;
     const std::string &screen = mta.output();
     EXPECT_NE(screen.find(c.item), std::string::npos) << c.locale;
     EXPECT_NE(screen.find("   " + c.separator), std::string::npos) << c.locale;
@@ -71,16 +71,10 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
     EXPECT_EQ(err.find(NOTE) != std::string::npos, c.note) << c.locale << ": " << err;
     EXPECT_EQ(err.find(NOTE), err.rfind(NOTE)) << "said once";
     if (!c.typed.empty()) { // A3 gets 山田, then Esc Q W Y saves over the file and quits
-      for (std::string key : {"\033[B", "\033[B", "\r"}) {
-        mta.send(key);
-        mta.settle(100);
-      }
-      mta.send(c.typed);
-      mta.settle(100);
-      for (std::string key : {"\r", "\033", "Q", "W", "Y"}) {
-        mta.send(key);
-        mta.settle(100);
-      }
+      using namespace std::string_literals;
+      for (const std::string &key :
+           {"\033[B"s, "\033[B"s, "\r"s, c.typed, "\r"s, "\033"s, "Q"s, "W"s, "Y"s})
+        mta.press(key);
       EXPECT_EQ(mta.wait_exit(), 0) << c.locale << "\n" << mta.terminal().text(24);
       std::string saved = read_whole_file((mta.directory() / "SHEET.TXT").string());
       EXPECT_NE(saved.find("\r\n,\r\n" + "山田"_sj + ",\r\n"), std::string::npos)
@@ -91,7 +85,7 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
 
 // --print and the error of a file that is not there: the report's lines and standard error in
 // the locale's character set (EUC-JP and Shift-JIS with their box-drawing characters, the frame's
-// corner ┏ first); ASCII marks elsewhere.
+// corner ┏ first); ASCII marks elsewhere, where the error is given by its meaning in English.
 TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
   struct PrintCase {
     const char *locale;
@@ -99,7 +93,9 @@ TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
   } cases[] = {
       {"ja_JP.eucJP", "\xC9\xCA\xCC\xBE", "\xA8\xAE", "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB"},
       {"ja_JP.SJIS", "\x95\x69\x96\xBC", "\x84\xAC", "\x83\x74\x83\x40\x83\x43\x83\x8B"},
-      {"C", "????", "+", "????"},
+      {"C", "????", "+", "file not found\n"},
+      {"POSIX", "????", "+", "file not found\n"},
+      {"en_US.ISO-8859-1", "????", "+", "file not found\n"},
   };
   TemporaryDirectory temporary("mta-locale");
   std::string directory = temporary.path.string();

@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
+#include "dos/fatal.h"
 #include "dos/host.h"
 #include "tests/support/temporary_directory.h"
 
@@ -35,6 +37,9 @@ public:
   // The write and flush faults and the signal only for the file written over itself (not its
   // backup).
   bool faults_in_place_only = false;
+  // Directories (host paths) that cannot be read, as without the read permission (which root
+  // has anyway): probing or listing them fails with EACCES.
+  std::vector<std::filesystem::path> unreadable_directories;
   long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
   int writes_before_failure = -1;
   long read_calls = 0; // reads asked for, and the bytes they returned
@@ -59,17 +64,17 @@ public:
   int stat(const std::string &path, HostEntry &entry) override;
   int list_directory(const std::string &path, std::vector<HostEntry> &entries) override;
   int list_names(const std::string &path, std::vector<HostEntry> &entries) override;
+  int probe_directory(const std::string &path) override;
   int run_command(const std::string &shell, const std::string &command) override;
   std::string current_directory() override { return start_directory; }
   int64_t clock_ns() override { return Host::clock_ns() + clock_ahead_ns; }
+  const char *environment(const char *name) override;
 
 private:
+  bool unreadable(const std::string &path) const;
   bool faulty(int fd) const { return !faults_in_place_only || fd == in_place_fd_; }
   int in_place_fd_ = -1;
   long bytes_to_signal_ = 0;
-
-public:
-  const char *environment(const char *name) override;
 };
 
 class Scenario {
@@ -104,6 +109,7 @@ public:
   std::string fatal_text;
 
 private:
+  ThrowingFatalStops headless_;
   std::filesystem::path root_;
   TemporaryDirectory state_home_{"mta-state"};
 };
