@@ -1,7 +1,8 @@
 // Opening and closing the terminal, and the signals around it: the terminal modes are saved
 // before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, while another
 // program runs and while the program is stopped (SIGTSTP); when it continues (after SIGTSTP or
-// SIGSTOP alike) its modes are set again and the screen sent again. SIGINT never ends the
+// SIGSTOP alike) its modes are set again and the screen sent again. The unambiguous key reports
+// asked for at start are ended and asked for again with them. SIGINT never ends the
 // program; SIGWINCH only marks a resize, and is let through only while the program waits for a
 // key, so it never interrupts anything half-way. A terminal that hangs up without a SIGHUP (the
 // program in a session of its own, or SIGHUP blocked) ends the program as SIGHUP does.
@@ -39,6 +40,49 @@ volatile sig_atomic_t continued = 0;      // stopped and continued since the scr
 // off, the normal screen again. Prepared at start, as nothing may be allocated in a handler.
 char restore_bytes[256];
 size_t restore_length = 0;
+size_t normal_screen_at = 0; // where the normal screen's part begins
+
+// Unambiguous key reports, asked for where the program draws by itself: kitty's "disambiguate"
+// flag pushed on its stack of keyboard modes, and xterm's modifyOtherKeys at level 2; terminals
+// that know neither ignore both. They are asked for on the alternate screen and ended before the
+// normal screen, as kitty keeps a stack for each, and ended once for each time asked, so that a
+// mode pushed by the program that started this one stays.
+constexpr char ASK_KEY_REPORTS[] = "\033[>1u\033[>4;2m";
+constexpr char END_KEY_REPORTS[] = "\033[<u\033[>4m";
+volatile sig_atomic_t key_reports_asked = 0;
+
+// The handled signals blocked (or the mask before given back), so that the reports' state and
+// what the terminal was told stay alike.
+void block_handled_signals(bool block, sigset_t &previous) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : SIGNALS) sigaddset(&set, sig);
+  if (block)
+    sigprocmask(SIG_BLOCK, &set, &previous);
+  else
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void send_from_handler(const char *bytes, size_t length) {
+  ssize_t ignored = write(STDOUT_FILENO, bytes, length);
+  (void)ignored;
+}
+
+void end_key_reports_from_handler() {
+  if (!key_reports_asked) return;
+  send_from_handler(END_KEY_REPORTS, sizeof END_KEY_REPORTS - 1);
+  key_reports_asked = 0;
+}
+
+void set_key_reports(bool asked) {
+  sigset_t previous;
+  block_handled_signals(true, previous);
+  if (asked != static_cast<bool>(key_reports_asked)) {
+    write_to_terminal(asked ? ASK_KEY_REPORTS : END_KEY_REPORTS);
+    key_reports_asked = asked;
+  }
+  block_handled_signals(false, previous);
+}
 
 void on_resize(int) { resize_signalled = 1; }
 void on_interrupt(int) {}
@@ -46,8 +90,9 @@ void on_interrupt(int) {}
 // From a signal handler: only calls that are safe there.
 void give_back_from_handler() {
   if (!terminal_taken) return;
-  ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
-  (void)ignored;
+  send_from_handler(restore_bytes, normal_screen_at);
+  end_key_reports_from_handler();
+  send_from_handler(restore_bytes + normal_screen_at, restore_length - normal_screen_at);
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
 }
 
@@ -150,7 +195,9 @@ void economise_attribute_changes() {
 
 void prepare_restore_bytes() {
   restore_length = 0;
-  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+  for (const char *name : {"sgr0", "cnorm", "rmkx"}) append_capability(name);
+  normal_screen_at = restore_length;
+  append_capability("rmcup");
 }
 
 void block_resize_signal(bool block) {
@@ -185,7 +232,7 @@ void set_input_and_output_modes() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(ESCAPE_DELAY_MS);
   typeahead(-1);
 }
 
@@ -253,6 +300,11 @@ void wait_for_input_or_signal() {
     end_by_hang_up();
 }
 
+bool wait_for_input(int milliseconds) {
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, milliseconds) > 0 && (input.revents & POLLIN);
+}
+
 std::optional<TerminalCodes> own_drawing_codes() {
   if (capability("cup") != "\033[%i%p1%d;%p2%dH" || capability("rev") != "\033[7m" ||
       capability("sgr0").empty())
@@ -315,15 +367,18 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
 
 // ncurses clears the screen (and sets its modes again after a suspend), so that a refresh that it
 // makes by itself later finds nothing to do; the renderer starts from the blank screen.
+// The key reports are asked for here, once ncurses has the alternate screen.
 void TerminalDevice::take_cleared_screen() {
   if (!renderer_) return;
   clearok(curscr, TRUE);
   wrefresh(stdscr);
+  set_key_reports(true);
   renderer_->cleared(terminal_lines_, terminal_columns_);
 }
 
 void TerminalDevice::hand_over() {
   if (renderer_) write_to_terminal(renderer_->release());
+  set_key_reports(false);
   endwin();
 }
 

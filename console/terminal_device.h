@@ -3,6 +3,7 @@
 // those files include ncurses.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ bool take_continue_signal();
 // Waits until input can be read or a signal arrives (SIGWINCH gets through only here); a
 // terminal that hung up ends the program as SIGHUP does.
 void wait_for_input_or_signal();
+// How long the rest of an escape sequence may take to arrive after its Esc.
+constexpr int ESCAPE_DELAY_MS = 25;
+// Whether input can be read within so many milliseconds.
+bool wait_for_input(int milliseconds);
 // Whether TERM names a terminal that mta can drive (it must place the cursor); the reason if not.
 bool check_terminal_type(std::string &error);
 // The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
@@ -83,10 +88,16 @@ private:
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
   void set_line_count(int terminal_lines, int terminal_columns);
+  // What ncurses read: a character, or the code of a key whose sequence it knows.
+  struct TypedInput {
+    int ch = 0;
+    bool is_key = false;
+  };
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
   bool take_input();
-  bool next_character(int &ch, bool &is_key);
-  void add_key(int ch, bool is_key, bool alt);
+  bool next_input(TypedInput &input);
+  void add_key(TypedInput input, bool alt);
+  void take_escape_sequence();
   void define_modified_keys();
   // At start-up: how the terminal draws ambiguous-width characters, from MTA_AMBIGUOUS or by
   // asking it; what was typed meanwhile is kept for the keyboard.
@@ -114,6 +125,7 @@ private:
   int cursor_position_ = 1;
   std::vector<RawKey> waiting_keys_;
   size_t next_waiting_ = 0;
-  // The character read ahead behind an Esc: the next key, not an Alt with the Esc.
-  std::optional<int> read_ahead_;
+  // What was read ahead behind an Esc and is no key report: the next keys, not an Alt with the
+  // Esc.
+  std::deque<TypedInput> read_ahead_;
 };
