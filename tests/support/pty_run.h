@@ -50,6 +50,7 @@ public:
   // What the program wrote on standard error.
   std::string standard_error() const;
   int questions() const { return questions_; }
+  pid_t pid() const { return pid_; }
 
 private:
   bool read_some(int timeout_ms);
