@@ -4,14 +4,13 @@
 // the screen tool runs, on a stop and on the signals that end it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 #include "tests/support/pty_run.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -37,14 +36,13 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// Waits until the line shows exactly the text (trailing blanks aside).
+// Waits until the program has taken what was sent and the line shows exactly the text (trailing
+// blanks aside).
 bool shows(PtyRun &mta, int line, const std::string &text) {
-  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       std::chrono::steady_clock::now() < deadline;) {
-    mta.settle(30);
-    if (trimmed(mta.terminal().text(line)) == text) return true;
-  }
-  return false;
+  return wait_until([&] {
+    mta.wait_for_turn(200);
+    return trimmed(mta.terminal().text(line)) == text;
+  });
 }
 
 // The key mode changes in the output, in order: P kitty's flags pushed, p popped, M
@@ -61,11 +59,16 @@ std::string key_mode_changes(const std::string &output) {
   return out;
 }
 
+// Waits until the key mode changes in the output from that position are the ones wanted.
+bool changes_from(PtyRun &mta, size_t from, const std::string &wanted) {
+  return wait_until([&] {
+    mta.wait_for_turn(100);
+    return key_mode_changes(mta.output().substr(from)) == wanted;
+  });
+}
+
 void quit(PtyRun &mta) {
-  for (const char *key : {"\033", "q", "q"}) {
-    mta.send(key);
-    mta.settle(100);
-  }
+  for (const char *key : {"\033", "q", "q"}) mta.press(key);
 }
 
 // Each step from where the one before left the program; the last steps send legacy bytes only.
@@ -110,7 +113,7 @@ TEST(EndToEndKeyReports, EachReportFormIsTheKeyItReports) {
       {"N", "n", WORKSHEET},
   };
   for (const Step &s : steps) {
-    mta.send(s.bytes);
+    mta.press(s.bytes);
     EXPECT_TRUE(shows(mta, 24, s.line)) << s.what << ": " << mta.terminal().text(24);
   }
   quit(mta);
@@ -147,16 +150,17 @@ TEST(EndToEndKeyReports, EndedWheneverTheTerminalIsGivenBack) {
     chmod((mta.directory() / "QDX").c_str(), 0755);
     ASSERT_TRUE(shows(mta, 24, WORKSHEET)) << c.what;
     size_t before = mta.output().size();
-    if (c.key) mta.send(c.key);
+    if (c.key) mta.press(c.key);
     if (c.signal) kill(mta.pid(), c.signal);
     if (c.signal == SIGSTOP) {
-      mta.settle(200);
+      mta.wait_for_turn(200);
       EXPECT_EQ(key_mode_changes(mta.output().substr(before)), "") << c.what;
       kill(mta.pid(), SIGCONT);
     }
     if (!c.ends_it) {
+      EXPECT_TRUE(changes_from(mta, before, c.during))
+          << c.what << ": " << key_mode_changes(mta.output().substr(before));
       EXPECT_TRUE(shows(mta, 24, WORKSHEET)) << c.what;
-      EXPECT_EQ(key_mode_changes(mta.output().substr(before)), c.during) << c.what;
       quit(mta);
     }
     mta.wait_exit();
