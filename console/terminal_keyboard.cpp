@@ -116,6 +116,7 @@ bool TerminalDevice::next_input(TypedInput &input) {
 void TerminalDevice::add_key(TypedInput input, bool alt) {
   if (!input.is_key)
     return terminal_input::character_keys(static_cast<char32_t>(input.ch), alt, waiting_keys_);
+  if (take_width_answer(input.ch)) return;
   const KeyBinding *b = binding_of(input.ch);
   if (!b) return;
   waiting_keys_.push_back(
