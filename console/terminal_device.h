@@ -19,13 +19,11 @@ bool terminal_size(int &height, int &width);
 bool take_resize_signal();
 // Whether the program was stopped and continued since the last call.
 bool take_continue_signal();
-// Waits until input can be read or a signal arrives (SIGWINCH gets through only here); a
-// terminal that hung up ends the program as SIGHUP does.
-void wait_for_input_or_signal();
+// Waits until input can be read or a signal arrives (SIGWINCH gets through only here), at most
+// timeout_ms when that is not negative; a terminal that hung up ends the program as SIGHUP does.
+void wait_for_input_or_signal(int timeout_ms = -1);
 // How long the rest of an escape sequence may take to arrive after its Esc.
 constexpr int ESCAPE_DELAY_MS = 25;
-// Whether input can be read within so many milliseconds.
-bool wait_for_input(int milliseconds);
 // Whether TERM names a terminal that mta can drive (it must place the cursor); the reason if not.
 bool check_terminal_type(std::string &error);
 // The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
@@ -62,6 +60,7 @@ public:
 
   // KeyboardDevice
   RawKey read_key() override;
+  bool key_within(int milliseconds) override;
   void discard() override;
 
   // Sets up ncurses on the terminal of that size; false (with the reason) when it cannot.
@@ -88,6 +87,8 @@ private:
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
   void set_line_count(int terminal_lines, int terminal_columns);
+  // Whether a key is waiting, after the terminal's input and signals were taken in.
+  bool key_waiting();
   // What ncurses read: a character, or the code of a key whose sequence it knows.
   struct TypedInput {
     int ch = 0;
@@ -96,6 +97,8 @@ private:
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
   bool take_input();
   bool next_input(TypedInput &input);
+  // The next input, waiting the escape delay for it when none has come yet.
+  bool next_input_within_escape_delay(TypedInput &input);
   void add_key(TypedInput input, bool alt);
   void take_escape_sequence();
   void define_modified_keys();

@@ -6,6 +6,7 @@
 // The reports that ncurses does not know (CSI u, modifyOtherKeys) come from it as an Esc and
 // characters, and are decoded here; an Esc reported as CSI 27 u acts at once.
 #define NCURSES_NOMACROS
+#include <chrono>
 #include <curses.h>
 #include <deque>
 #include <string>
@@ -123,6 +124,12 @@ void TerminalDevice::add_key(TypedInput input, bool alt) {
       terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION_BIT : 0)));
 }
 
+bool TerminalDevice::next_input_within_escape_delay(TypedInput &input) {
+  if (next_input(input)) return true;
+  wait_for_input_or_signal(ESCAPE_DELAY_MS);
+  return next_input(input);
+}
+
 // Esc [ and what follows it: a key report when it is one, read whole (a report arrives at once,
 // or within the escape delay over a slow line); otherwise the Esc, then what was read behind it
 // as keys of their own.
@@ -133,8 +140,7 @@ void TerminalDevice::take_escape_sequence() {
     auto status = terminal_input::key_report(text, waiting_keys_);
     if (status == terminal_input::Report::Keys) return;
     TypedInput more;
-    if (status == terminal_input::Report::NotAReport ||
-        !(next_input(more) || (wait_for_input(ESCAPE_DELAY_MS) && next_input(more))))
+    if (status == terminal_input::Report::NotAReport || !next_input_within_escape_delay(more))
       break;
     read.push_back(more);
     if (more.is_key) break;
@@ -169,14 +175,29 @@ bool TerminalDevice::take_input() {
   return true;
 }
 
+bool TerminalDevice::key_waiting() {
+  if (next_waiting_ < waiting_keys_.size()) return true;
+  waiting_keys_.clear();
+  next_waiting_ = 0;
+  if (take_continue_signal()) take_back_after_stop();
+  if (take_resize_signal() && take_new_size()) waiting_keys_.push_back({key_number::RESIZE, 0, 0});
+  while (waiting_keys_.empty() && take_input()) {}
+  return !waiting_keys_.empty();
+}
+
 RawKey TerminalDevice::read_key() {
+  while (!key_waiting()) wait_for_input_or_signal();
+  return waiting_keys_[next_waiting_++];
+}
+
+bool TerminalDevice::key_within(int milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    if (next_waiting_ < waiting_keys_.size()) return waiting_keys_[next_waiting_++];
-    waiting_keys_.clear();
-    next_waiting_ = 0;
-    if (take_continue_signal()) take_back_after_stop();
-    if (take_resize_signal() && take_new_size()) return {key_number::RESIZE, 0, 0};
-    if (!take_input()) wait_for_input_or_signal();
+    if (key_waiting()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    wait_for_input_or_signal(static_cast<int>(left.count()));
   }
 }
 
