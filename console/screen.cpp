@@ -15,7 +15,7 @@ int out_line = 1;
 int out_position = 1;
 int stream_line = 1;
 int stream_position = 1;
-long pause_mdelay = 532;
+long pause_mdelay = STANDARD_PAUSE_CALIBRATION;
 
 const std::string BLANK_TEXT(SCREEN_WIDTH, ' ');
 
@@ -59,7 +59,15 @@ void screen_init(ConsoleDevice &d) {
 
 ConsoleDevice &screen_device() { return *device; }
 
-void set_pause_calibration(long mdelay) { pause_mdelay = mdelay < 0 ? 532 : mdelay; }
+void set_pause_calibration(long mdelay) {
+  pause_mdelay = mdelay < 0 ? STANDARD_PAUSE_CALIBRATION : std::min(mdelay, MAX_PAUSE_CALIBRATION);
+}
+
+std::chrono::microseconds pause_length(int units) {
+  if (units <= 0) return {};
+  return std::chrono::microseconds(int64_t{units} * pause_mdelay * 1000 /
+                                   STANDARD_PAUSE_CALIBRATION);
+}
 
 void locate(int line, int position) {
   out_line = line;
@@ -118,8 +126,8 @@ void show_busy() {
 
 void pause(int units) {
   device->flush();
-  if (pause_mdelay == 0 || units <= 0) return;
-  std::this_thread::sleep_for(std::chrono::microseconds(units * pause_mdelay * 1000 / 532));
+  std::chrono::microseconds length = pause_length(units);
+  if (length.count() > 0) std::this_thread::sleep_for(length);
 }
 
 void show_cursor() { device->set_cursor_visible(true); }

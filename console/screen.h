@@ -11,6 +11,7 @@
 // length, which is its width); clearing does not move it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,12 @@ enum class Attr { Normal, Highlight };
 void screen_init(ConsoleDevice &device);
 ConsoleDevice &screen_device();
 
-// MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative).
+// MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative);
+// with 532 a unit of pause lasts a millisecond. A value above MAX_PAUSE_CALIBRATION counts as
+// that, with which the longest pause (200 units) lasts 200,000 seconds and its length stays far
+// from overflowing.
+constexpr long STANDARD_PAUSE_CALIBRATION = 532;
+constexpr long MAX_PAUSE_CALIBRATION = STANDARD_PAUSE_CALIBRATION * 1'000'000;
 void set_pause_calibration(long mdelay);
 
 void locate(int line, int position);
@@ -50,6 +56,8 @@ void message_pause(std::string_view text);
 void show_last_error();
 void show_busy();
 void pause(int units);
+// How long a pause of so many units lasts with the calibration set.
+std::chrono::microseconds pause_length(int units);
 constexpr int MESSAGE_PAUSE = 200;
 constexpr int SHORT_PAUSE = 100;
 
