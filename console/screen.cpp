@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "console/keys.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
 
@@ -63,12 +64,6 @@ void set_pause_calibration(long mdelay) {
   pause_mdelay = mdelay < 0 ? STANDARD_PAUSE_CALIBRATION : std::min(mdelay, MAX_PAUSE_CALIBRATION);
 }
 
-std::chrono::microseconds pause_length(int units) {
-  if (units <= 0) return {};
-  return std::chrono::microseconds(int64_t{units} * pause_mdelay * 1000 /
-                                   STANDARD_PAUSE_CALIBRATION);
-}
-
 void locate(int line, int position) {
   out_line = line;
   out_position = position;
@@ -114,20 +109,27 @@ void message(std::string_view text) {
   locate(message_line(), 1);
   put_highlighted_fill(text);
 }
-void message_pause(std::string_view text) {
+// A failed file operation's text must be read, not glimpsed: it stays until a key (which does
+// nothing else) or the pause's end.
+void show_error(std::string_view text) {
   message(text);
-  pause(MESSAGE_PAUSE);
+  device->flush();
+  take_key_within(pause_microseconds(ERROR_PAUSE));
 }
-void show_last_error() { message_pause(error_text); }
+void show_last_error() { show_error(error_text); }
 void show_busy() {
   locate(message_line(), 75);
   put_highlighted("処理中"_sj);
 }
 
+long pause_microseconds(int units) {
+  return units <= 0 ? 0 : units * pause_mdelay * 1000 / STANDARD_PAUSE_CALIBRATION;
+}
+
 void pause(int units) {
   device->flush();
-  std::chrono::microseconds length = pause_length(units);
-  if (length.count() > 0) std::this_thread::sleep_for(length);
+  if (long microseconds = pause_microseconds(units); microseconds > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 
 void show_cursor() { device->set_cursor_visible(true); }

@@ -11,7 +11,6 @@
 // length, which is its width); clearing does not move it.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -24,8 +23,7 @@ ConsoleDevice &screen_device();
 
 // MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative);
 // with 532 a unit of pause lasts a millisecond. A value above MAX_PAUSE_CALIBRATION counts as
-// that, with which the longest pause (200 units) lasts 200,000 seconds and its length stays far
-// from overflowing.
+// that: a pause then lasts a million times as long, and its length stays far from overflowing.
 constexpr long STANDARD_PAUSE_CALIBRATION = 532;
 constexpr long MAX_PAUSE_CALIBRATION = STANDARD_PAUSE_CALIBRATION * 1'000'000;
 void set_pause_calibration(long mdelay);
@@ -52,13 +50,17 @@ constexpr int MESSAGE_TEXT_POSITION = 7;
 constexpr int PROMPT_ANSWER_POSITION = 14;
 
 void message(std::string_view text);
-void message_pause(std::string_view text);
+// The text of a failed file operation (open, create, write, close, a missing file): it stays on
+// the message line until a key is pressed, which is taken and does nothing else, or until
+// ERROR_PAUSE units have passed. show_last_error shows error_text so.
+void show_error(std::string_view text);
 void show_last_error();
 void show_busy();
 void pause(int units);
-// How long a pause of so many units lasts with the calibration set.
-std::chrono::microseconds pause_length(int units);
+// The length of a pause of that many units (0 with MDELAY=0).
+long pause_microseconds(int units);
 constexpr int MESSAGE_PAUSE = 200;
+constexpr int ERROR_PAUSE = 3000;
 constexpr int SHORT_PAUSE = 100;
 
 void show_cursor();

@@ -105,6 +105,6 @@ TEST(PauseCalibration, MdelayScalesThePauseUpToALimit) {
     Scenario s;
     s.host.env["MDELAY"] = c.mdelay;
     s.run("");
-    EXPECT_EQ(pause_length(MESSAGE_PAUSE), c.message_pause) << c.mdelay;
+    EXPECT_EQ(pause_microseconds(MESSAGE_PAUSE), c.message_pause.count()) << c.mdelay;
   }
 }
