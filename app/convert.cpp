@@ -154,10 +154,17 @@ struct Conversion {
   std::set<std::string> outputs; // written in this run
 };
 
+// "out/" and "out" name the same directory, and outputs are shown as "out/X.csv".
+std::string outdir_without_slash(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 // The loaded FILE written; false, said on standard error, when it was not.
 bool convert_one(Conversion &conversion, const std::string &file, const std::string &host_path) {
   std::string stem = stem_of(host_path);
-  std::string dir = conversion.request.outdir.empty() ? "." : conversion.request.outdir;
+  std::string dir =
+      conversion.request.outdir.empty() ? "." : outdir_without_slash(conversion.request.outdir);
   std::string output = dir + "/" + stem + conversion.format.extension;
   std::string shown = conversion.request.outdir.empty() ? output.substr(2) : output;
   FileIdentity identity;
