@@ -1,6 +1,7 @@
-// The batch report: start-up and the worksheet load on a virtual console, a keyboard that answers
-// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the report
-// lines on standard output, in the locale's encoding or as the Shift-JIS bytes that [T] writes.
+// The batch runs: start-up and the worksheet load on a virtual console, a keyboard that answers
+// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the output,
+// for --print the writer's lines on standard output, in the locale's encoding or as the Shift-JIS
+// bytes that the menu commands write.
 #include "app/batch_report.h"
 
 #include <cerrno>
@@ -15,12 +16,12 @@
 #include "console/virtual_console.h"
 #include "core/app_state.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
-#include "files/report.h"
 #include "files/worksheet.h"
 
 namespace {
@@ -63,12 +64,13 @@ std::string for_locale(std::string_view sjis_text, bool display) {
 }
 
 void report_error(const std::string &file, std::string_view sjis_text) {
-  std::fprintf(stderr, "mta: %s: %s\n", file.c_str(), for_locale(sjis_text, false).c_str());
+  write_error_line(file + ": " + message_for_locale(sjis_text));
 }
 
 void report_cleared(const ClearedFormula &formula) {
-  std::fprintf(stderr, "mta: %c%d: invalid formula cleared: %s\n", 'A' + formula.col - 1,
-               formula.row, for_locale(formula.text, false).c_str());
+  write_error_line(std::string(1, static_cast<char>('A' + formula.col - 1)) +
+                   std::to_string(formula.row) +
+                   ": invalid formula cleared: " + for_locale(formula.text, false));
 }
 
 // The directory part made current on its drive (as at start-up, but a refusal is an error); then
@@ -82,18 +84,28 @@ bool load_named_file(std::string_view name) {
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
+  return load_worksheet();
 }
 
-// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
-bool write_report(bool framed, bool sjis) {
-  for (const std::string &line : report_lines(framed)) {
-    std::string out = sjis ? line + "\r\n" : for_locale(line, true) + "\n";
+// Shift-JIS lines on standard output, drawn for the terminal or as they are with CR LF.
+class StandardOutputSink final : public LineSink {
+public:
+  explicit StandardOutputSink(bool sjis) : sjis_(sjis) {}
+  void put_line(std::string_view line) override {
+    std::string out = sjis_ ? std::string(line) + "\r\n" : for_locale(line, true) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
+
+private:
+  bool sjis_;
+};
+
+// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
+bool write_to_standard_output(const SheetWriter &writer, bool sjis) {
+  StandardOutputSink sink(sjis);
+  writer(sink);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "mta: write error: %s\n", std::strerror(errno));
+  write_error_line(std::string("write error: ") + std::strerror(errno));
   return false;
 }
 
@@ -105,29 +117,34 @@ std::string program_name(const std::string &file) {
   return argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : dos_text;
 }
 
-int load_and_report(const BatchReportRequest &request) {
+int load_and_write(const std::string &file, const BatchOutput &output) {
   VirtualConsole console;
   CleanUpKeyboard keyboard;
   BatchHost host;
   DirectoryActionScope one_listing_per_action;
   start_program("", console, keyboard, host);
-  bool loaded = load_named_file(program_name(request.file));
+  bool loaded = load_named_file(program_name(file));
   for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);
   if (!loaded) {
-    report_error(request.file, error_text.str());
+    report_error(file, error_text.str());
     return 1;
   }
-  return write_report(request.framed, request.sjis) ? 0 : 1;
+  return output() ? 0 : 1;
 }
 
 } // namespace
 
-int run_batch_report(const BatchReportRequest &request) {
+int run_batch(const std::string &file, const BatchOutput &output) {
   fatal_stop_throws = true;
   try {
-    return load_and_report(request);
+    return load_and_write(file, output);
   } catch (const FatalStop &stop) {
-    report_error(request.file, stop.what());
+    report_error(file, stop.what());
     return 1;
   }
+}
+
+int run_batch_report(const BatchReportRequest &request) {
+  return run_batch(request.file,
+                   [&request] { return write_to_standard_output(request.writer, request.sjis); });
 }

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
@@ -77,17 +78,43 @@ struct Options {
   std::string error;
 };
 
-// Takes one option word; returns false on a word that is no option of ours.
-bool take_option(const char *word, Options &options) {
-  if (std::strcmp(word, "--print") == 0)
-    options.mode = Mode::Print;
-  else if (std::strcmp(word, "--framed") == 0)
-    options.framed = true;
-  else if (std::strcmp(word, "--sjis") == 0)
-    options.sjis = true;
-  else
-    return false;
-  return true;
+// The options and which go together. An option either chooses the run's mode (--help and
+// --version win at once, as in GNU programs, whatever follows) or sets a flag that only that
+// mode takes; a new option is a row here and its flag in Options.
+struct OptionRow {
+  const char *name;
+  Mode mode;           // the mode it chooses, or the only one it goes with
+  bool Options::*flag; // what it sets; nullptr for an option that chooses the mode
+  bool wins_at_once = false;
+};
+const OptionRow OPTION_ROWS[] = {
+    {"--help", Mode::Help, nullptr, true},   {"--version", Mode::Version, nullptr, true},
+    {"--print", Mode::Print, nullptr},       {"--framed", Mode::Print, &Options::framed},
+    {"--sjis", Mode::Print, &Options::sjis},
+};
+
+// How many FILEs a mode takes, and what is said when there are fewer or more.
+struct ModeRow {
+  Mode mode;
+  size_t fewest, most;
+  const char *too_few, *too_many;
+};
+const ModeRow MODE_ROWS[] = {
+    {Mode::Interactive, 0, 1, "", "one FILE at most"},
+    {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
+};
+
+const OptionRow *find_option(const char *word) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (std::strcmp(word, row.name) == 0) return &row;
+  return nullptr;
+}
+
+// The option that chooses a mode, by which a flag names the mode it needs.
+const char *mode_option(Mode mode) {
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.mode == mode && !row.flag) return row.name;
+  return "";
 }
 
 Options only(Mode mode) {
@@ -101,42 +128,45 @@ void fail(Options &options, const std::string &error) {
   options.error = error;
 }
 
-// The combinations that make sense: --framed and --sjis only with --print, which takes exactly
-// one FILE.
+// The number of FILEs first, then each flag given against the mode it needs, in the rows' order.
 void check_combination(Options &options) {
-  if (options.mode == Mode::Print && options.files.size() != 1)
-    fail(options, options.files.empty() ? "--print needs a FILE" : "--print takes one FILE");
-  else if (options.mode == Mode::Interactive && options.files.size() > 1)
-    fail(options, "one FILE at most");
-  else if (options.mode == Mode::Interactive && (options.framed || options.sjis))
-    fail(options, std::string(options.framed ? "--framed" : "--sjis") + " needs --print");
+  for (const ModeRow &row : MODE_ROWS) {
+    if (row.mode != options.mode) continue;
+    if (options.files.size() < row.fewest) return fail(options, row.too_few);
+    if (options.files.size() > row.most) return fail(options, row.too_many);
+  }
+  for (const OptionRow &row : OPTION_ROWS)
+    if (row.flag && options.*row.flag && row.mode != options.mode)
+      return fail(options, std::string(row.name) + " needs " + mode_option(row.mode));
 }
 
-// --help and --version win at once, as in GNU programs; anything else is checked at the end.
 Options parse_command_line(int argc, char **argv) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc && options.mode != Mode::BadUsage; ++i) {
     const char *word = argv[i];
     bool is_option = !options_ended && word[0] == '-' && word[1] != '\0';
+    const OptionRow *row = is_option ? find_option(word) : nullptr;
     if (!is_option)
       options.files.push_back(word);
     else if (std::strcmp(word, "--") == 0)
       options_ended = true;
-    else if (std::strcmp(word, "--help") == 0)
-      return only(Mode::Help);
-    else if (std::strcmp(word, "--version") == 0)
-      return only(Mode::Version);
-    else if (!take_option(word, options))
+    else if (!row)
       fail(options, std::string("unrecognized option '") + word + "'");
+    else if (row->wins_at_once)
+      return only(row->mode);
+    else if (row->flag)
+      options.*row->flag = true;
+    else
+      options.mode = row->mode;
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
   return options;
 }
 
 int bad_usage(const std::string &error) {
-  std::fprintf(stderr, "mta: %s\n%sTry 'mta --help' for more information.\n", error.c_str(),
-               USAGE_LINES);
+  write_error_line(error);
+  std::fprintf(stderr, "%sTry 'mta --help' for more information.\n", USAGE_LINES);
   return 2;
 }
 
@@ -170,7 +200,8 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
 }
 
 int run_print(const Options &options) {
-  return run_batch_report({options.files.front(), options.framed, options.sjis});
+  ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
+  return run_batch_report({options.files.front(), report_writer(form), options.sjis});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
@@ -182,7 +213,7 @@ int run_interactive(const Options &options) {
     FileArgument argument = file_argument(host, options.files.front());
     std::string refused = refusal(options.files.front(), argument);
     if (!refused.empty()) {
-      std::fprintf(stderr, "mta: %s\n", refused.c_str());
+      write_error_line(refused);
       return 2;
     }
     command_line = argument.dos_path;
@@ -190,7 +221,7 @@ int run_interactive(const Options &options) {
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {
-    std::fprintf(stderr, "mta: %s\n", error.c_str());
+    write_error_line(error);
     return 2;
   }
   int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
@@ -224,8 +255,8 @@ void take_locale() {
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  std::fprintf(stderr, "mta: %s cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8\n",
-               nl_langinfo(CODESET));
+  write_error_line(std::string(nl_langinfo(CODESET)) +
+                   " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 
 } // namespace

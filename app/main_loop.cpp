@@ -89,47 +89,50 @@ KeyCode read_worksheet_key() {
   return code;
 }
 
-const int MAIN_MENU_POSITIONS[4] = {11, 22, 31, 40};
-const KeyCode MAIN_MENU_KEYS[4] = {'W', 'F', 'E', 'Q'};
+// [W] and a cancel key at the main menu go back to the worksheet; the other items open their
+// menus, which set main_menu_item to their own item first.
+MenuOutcome carry_out_main_menu_item(std::optional<KeyCode> choice) {
+  if (choice == 'F') return file_menu();
+  if (choice == 'E') return environment_menu();
+  if (choice == 'Q') return quit_menu();
+  app.main_menu_item = 1;
+  return MenuOutcome::Completed;
+}
 
 } // namespace
 
-void main_menu() {
+bool main_menu() {
   app.main_menu_item = 1;
   for (;;) {
     hide_cell_cursor();
-    message("  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了"_sj);
-    choose_item(1, 4, app.main_menu_item, message_line(), MAIN_MENU_POSITIONS, MAIN_MENU_KEYS);
-    switch (app.last_key) {
-    case 'W': app.main_menu_item = 1; break;
-    case 'F': file_menu(); break;
-    case 'E': environment_menu(); break;
-    case 'Q': quit_menu(); break;
-    }
-    if (app.quit_requested) return;
-    if (is_cancel_key()) app.main_menu_item = 1;
-    if (app.main_menu_item == 1) {
+    std::optional<KeyCode> choice =
+        choose_from_menu("  ﾒﾆｭｰ   [W]ﾜｰｸｼｰﾄ  [F]ﾌｧｲﾙ  [E]環境  [Q]終了"_sj, app.main_menu_item);
+    MenuOutcome outcome = carry_out_main_menu_item(choice);
+    if (outcome == MenuOutcome::Quit) return true;
+    if (outcome == MenuOutcome::Completed) {
+      app.main_menu_item = 1;
       show_cell_cursor();
-      return;
+      return false;
     }
   }
 }
 
+// A cancel key at the worksheet drops a pending copy or move, or else opens the main menu.
 void main_loop() {
   home_cell_cursor();
   show_cell_cursor();
-  app.quit_requested = false;
   set_resize_handler(redraw_grid_at_new_size);
   set_key_legend(" [H]ﾍﾙﾌﾟ"_sj);
-  while (!app.quit_requested) {
+  for (;;) {
     app.input_buffer.set(cell_reference(app.current_col, app.current_row));
     show_prompt_line();
-    dispatch(read_worksheet_key());
-    if (!is_cancel_key()) continue;
-    if (app.copy_pending || app.move_pending) {
+    KeyCode code = read_worksheet_key();
+    if (!is_cancel(code)) {
+      dispatch(code);
+    } else if (app.copy_pending || app.move_pending) {
       app.copy_pending = app.move_pending = false;
-      continue;
+    } else if (main_menu()) {
+      return;
     }
-    main_menu();
   }
 }

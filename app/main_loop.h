@@ -3,4 +3,5 @@
 #pragma once
 
 void main_loop();
-void main_menu();
+// Returns whether the user chose to quit.
+bool main_menu();

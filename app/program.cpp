@@ -50,13 +50,8 @@ std::string_view command_tail(std::string_view command_line) {
 
 void start_up(std::string_view command_line, Host &host) {
   set_pause_calibration(pause_calibration(host));
-  for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, DEFAULT_COLUMN_WIDTH);
   clear_key_legend();
   hide_cursor();
-  app.oak_control = true;
-  app.data_output_format = 2;
-  app.env_menu_item = 1;
-  app.current_row = 1;
   app.screen_lines = read_line_count();
   start_file_session(host, command_tail(command_line));
 }

@@ -45,7 +45,7 @@ void evaluate_from_current_cell(bool stop_at_invalid) {
 void undo_edit() {
   set_cell_text(app.current_col, app.current_row, undo_text);
   set_cell_value(app.current_col, app.current_row, undo_value);
-  locate(message_line(), 7);
+  locate(message_line(), MESSAGE_TEXT_POSITION);
   put_text_fill_highlighted("無効!!"_sj);
   app.formula_invalid = false;
   recalculate_all();

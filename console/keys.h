@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "console/device.h"
 #include "core/app_state.h"
@@ -26,6 +29,9 @@ constexpr KeyCode DOWN = 31;
 constexpr KeyCode PAGE_UP = 54;
 constexpr KeyCode PAGE_DOWN = 55;
 } // namespace key
+
+// 取消 (code 27) and Ctrl-C (code 3) end a prompt, a menu or a question without its action.
+inline bool is_cancel(KeyCode code) { return code == key::ESCAPE || code == key::CANCEL; }
 
 void keyboard_init(KeyboardDevice &device);
 
@@ -52,9 +58,20 @@ void wait_enter_key();
 // the input was cancelled; the text, cancelled or not, is left in app.input_buffer.
 bool edit_line(std::string_view initial, int position);
 
-// The menu chooser: on return app.last_key holds the chosen item's key code or the cancel code.
-void choose_item(int first, int last, int start, int line, const int positions[4],
-                 const KeyCode keys[4]);
+// One item of the menu chooser: the position of its letter on the message line and the key that
+// picks it.
+struct ChooserItem {
+  int position;
+  KeyCode key;
+};
+// The items of a menu text written on the message line from the given position: each "[X]" of a
+// single-byte X is an item, picked by X, its letter at X's position.
+std::vector<ChooserItem> menu_items(std::string_view text, int position = 1);
+// The menu chooser on the message line, starting on the item numbered start (1-based, wrapping):
+// the key of the chosen item, or none when a cancel key ended the choice.
+std::optional<KeyCode> choose_item(std::span<const ChooserItem> items, int start);
+// The menu text shown on the message line, then the chooser on its items.
+std::optional<KeyCode> choose_from_menu(std::string_view text, int start);
 
 // The OAK input method's mode byte (kept in memory on this platform) and its reset.
 extern uint8_t oak_mode;

@@ -70,13 +70,14 @@ bool edit_line(std::string_view initial, int position) {
   after_cursor.clear();
   show_cursor();
   type_control_codes(true);
+  KeyCode ending{};
   do {
     trim_to_limit();
     show_line(position);
-  } while (edit_key(read_key()));
+  } while (edit_key(ending = read_key()));
   type_control_codes(false);
   if (app.oak_control) reset_oak_mode();
   app.input_buffer.set(before_cursor.str() + after_cursor.str());
   hide_cursor();
-  return is_cancel_key();
+  return is_cancel(ending);
 }

@@ -39,6 +39,12 @@ void put_highlighted_fill(std::string_view text);
 void put_text_fill_highlighted(std::string_view text);
 void title_line(std::string_view text);
 
+// Where a text follows the cell reference on the message line ("  A1＞" fills positions 1 to 6):
+// the cell's text being edited, the questions and marks of the worksheet commands.
+constexpr int MESSAGE_TEXT_POSITION = 7;
+// Where the answer follows a prompt label ("  保存ﾌｧｲﾙ?＞" fills positions 1 to 13).
+constexpr int PROMPT_ANSWER_POSITION = 14;
+
 void message(std::string_view text);
 void message_pause(std::string_view text);
 void show_last_error();

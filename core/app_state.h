@@ -31,7 +31,6 @@ struct AppState {
   bool formula_invalid = false;
   bool copy_pending = false;
   bool move_pending = false;
-  bool quit_requested = false;
 
   int main_menu_item = 1;
   int file_menu_item = 0;
@@ -63,9 +62,6 @@ inline void home_cell_cursor() {
   app.cursor_line = 2;
   app.cursor_left_edge = 3;
 }
-
-inline void clear_last_key() { app.last_key = 0; }
-inline bool is_cancel_key() { return app.last_key == 27 || app.last_key == 3; }
 
 // ErrorText: the last error text of the file and directory services; empty means no error.
 constexpr size_t ERROR_TEXT_CAPACITY = 80;

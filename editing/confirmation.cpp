@@ -5,14 +5,10 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 
-bool confirm(std::string_view title, std::string_view choices, int y_position, int n_position) {
-  locate(message_line(), 7);
+bool confirm(std::string_view title, std::string_view choices) {
+  locate(message_line(), MESSAGE_TEXT_POSITION);
   put_text(title);
+  int choices_position = output_position();
   put_highlighted_fill(choices);
-  const int positions[4] = {y_position, n_position, n_position, n_position};
-  const KeyCode keys[4] = {'Y', 'N', 'N', 'N'};
-  choose_item(1, 2, 2, message_line(), positions, keys);
-  if (app.last_key == 'Y') return true;
-  clear_last_key();
-  return false;
+  return choose_item(menu_items(choices, choices_position), 2) == 'Y';
 }

@@ -12,7 +12,7 @@ Clipboard clipboard;
 namespace {
 
 void take_into_clipboard(std::string_view prompt) {
-  locate(message_line(), 7);
+  locate(message_line(), MESSAGE_TEXT_POSITION);
   put_text_fill_highlighted(prompt);
   clipboard.clip_text.set(cell_text(app.current_col, app.current_row));
   clipboard.clip_value.set(format_number(cell_value(app.current_col, app.current_row)));

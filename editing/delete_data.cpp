@@ -8,7 +8,7 @@
 // The restore point is taken as for every change of one cell, so that an undo by the
 // recalculation can only ever bring back this cell's own text.
 void delete_data() {
-  if (!confirm("削除??"_sj, "   [Y]削除  [N]中止"_sj, 17, 26)) return;
+  if (!confirm("削除??"_sj, "   [Y]削除  [N]中止"_sj)) return;
   save_restore_point();
   set_cell_text(app.current_col, app.current_row, "");
   finish_cell_change();

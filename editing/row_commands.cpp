@@ -20,14 +20,14 @@ void empty_row_texts(int row) {
 
 // Row 150's texts are lost.
 void insert_row() {
-  if (!confirm("一行挿入!!"_sj, "   [Y]挿入  [N]中止"_sj, 21, 30)) return;
+  if (!confirm("一行挿入!!"_sj, "   [Y]挿入  [N]中止"_sj)) return;
   for (int k = ROW_COUNT; k > app.current_row; --k) copy_row_texts(k - 1, k);
   empty_row_texts(app.current_row);
   finish_row_change();
 }
 
 void delete_row() {
-  if (!confirm("一行削除!!"_sj, "   [Y]削除  [N]中止"_sj, 21, 30)) return;
+  if (!confirm("一行削除!!"_sj, "   [Y]削除  [N]中止"_sj)) return;
   for (int k = app.current_row; k < ROW_COUNT; ++k) copy_row_texts(k + 1, k);
   empty_row_texts(ROW_COUNT);
   finish_row_change();

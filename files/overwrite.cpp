@@ -9,25 +9,21 @@
 
 namespace {
 
-constexpr int CHOICE_POSITIONS[4] = {22, 31, 40, 0};
-constexpr KeyCode CHOICE_KEYS[4] = {'Y', 'R', 'N', 0};
-constexpr int NAME_POSITION = 14;
-
 // A new name typed over the old one; false when cancelled or left empty.
 bool ask_new_name() {
   message("  リネーム?＞"_sj);
   std::string name = app.input_buffer.str();
-  return !edit_line(name, NAME_POSITION) && !app.input_buffer.empty();
+  return !edit_line(name, PROMPT_ANSWER_POSITION) && !app.input_buffer.empty();
 }
 
 } // namespace
 
 bool confirm_overwrite() {
   while (find_first(app.input_buffer)) {
-    message("  上書いいですか?   [Y]更新  [R]改名  [N]中止"_sj);
-    choose_item(1, 3, 1, message_line(), CHOICE_POSITIONS, CHOICE_KEYS);
-    if (app.last_key == 'Y') return true;
-    if (app.last_key != 'R' || !ask_new_name()) return false;
+    std::optional<KeyCode> choice =
+        choose_from_menu("  上書いいですか?   [Y]更新  [R]改名  [N]中止"_sj, 1);
+    if (choice == 'Y') return true;
+    if (choice != 'R' || !ask_new_name()) return false;
   }
   return true;
 }

@@ -1,13 +1,12 @@
-// The lines of the text report: the used part of the sheet, cell by cell as the grid shows it,
-// framed with the ruled-line codes of row 86h or in columns separated by one blank.
-#include "files/report.h"
-
+// The text report's lines: the used part of the sheet, cell by cell as the grid shows it, framed
+// with the ruled-line codes of row 86h or in columns separated by one blank.
 #include <array>
 
 #include "calc/display_text.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/to_index.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
@@ -53,31 +52,34 @@ std::string data_line(const LinePieces &pieces, int row, int columns) {
   return line += pieces.right;
 }
 
-std::vector<std::string> build_lines(bool framed) {
+void write_lines(ReportForm form, LineSink &sink) {
+  bool framed = form == ReportForm::Framed;
   update_used_extent();
   int rows = sheet.used_extent.row;
   int columns = sheet.used_extent.col;
-  std::vector<std::string> lines;
-  if (framed) lines.push_back(rule_line(TOP_LINE, columns));
+  if (framed) sink.put_line(rule_line(TOP_LINE, columns));
   for (int r = 1; r <= rows; ++r) {
-    lines.push_back(data_line(framed ? FRAMED_DATA_LINE : PLAIN_DATA_LINE, r, columns));
-    if (framed && r < rows) lines.push_back(rule_line(MIDDLE_LINE, columns));
+    sink.put_line(data_line(framed ? FRAMED_DATA_LINE : PLAIN_DATA_LINE, r, columns));
+    if (framed && r < rows) sink.put_line(rule_line(MIDDLE_LINE, columns));
   }
-  if (framed) lines.push_back(rule_line(BOTTOM_LINE, columns));
-  return lines;
+  if (framed) sink.put_line(rule_line(BOTTOM_LINE, columns));
 }
 
-} // namespace
-
-std::vector<std::string> report_lines(bool framed) {
+// The lines are made with the odd widths raised, which the sheet gets back afterwards.
+void write_report(ReportForm form, LineSink &sink) {
   std::array<int32_t, COLUMN_COUNT> saved_widths;
   for (int c = 1; c <= COLUMN_COUNT; ++c) saved_widths[to_index(c - 1)] = column_width(c);
   int saved_col = app.current_col;
   int saved_row = app.current_row;
   widen_odd_columns();
-  std::vector<std::string> lines = build_lines(framed);
+  write_lines(form, sink);
   for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, saved_widths[to_index(c - 1)]);
   app.current_col = saved_col;
   app.current_row = saved_row;
-  return lines;
+}
+
+} // namespace
+
+SheetWriter report_writer(ReportForm form) {
+  return [form](LineSink &sink) { write_report(form, sink); };
 }

@@ -1,12 +1,6 @@
-// The text report of the calculated sheet, framed with ruled lines or in plain columns.
+// The [T] command of the file menu: the text report written to a DOS file (its lines:
+// report_writer in files/sheet_writer.h).
 #pragma once
 
-#include <string>
-#include <vector>
-
-// The lines of the report (Shift-JIS, without line ends): every used row as the grid shows it,
-// odd column widths raised by one. The widths and the current cell are the same afterwards.
-std::vector<std::string> report_lines(bool framed);
-
-// The [T] command: 27 in app.last_key when written, 0 when cancelled or creating it failed.
-void write_text_report();
+// Returns whether the report was written (false: cancelled, or the file could not be created).
+bool write_text_report();

@@ -7,50 +7,46 @@
 #include "core/app_state.h"
 #include "dos/dos.h"
 #include "files/report.h"
+#include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 
 namespace {
 
-constexpr int FILE_PROMPT_POSITION = 14;
-const int KIND_POSITIONS[4] = {18, 33, 33, 33};
-const KeyCode KIND_KEYS[4] = {'K', 'N', 'N', 'N'};
-
-// Returns whether the user chose a kind; framed is set for [K].
-bool choose_kind(bool &framed) {
-  message("  テキスト出力  [K]罫線で囲む  [N]囲まない"_sj);
-  choose_item(1, 2, 2, message_line(), KIND_POSITIONS, KIND_KEYS);
-  framed = app.last_key == 'K';
-  return !is_cancel_key();
+// Returns whether the user chose a kind: [K] framed, [N] plain.
+bool choose_kind(ReportForm &form) {
+  std::optional<KeyCode> kind =
+      choose_from_menu("  テキスト出力  [K]罫線で囲む  [N]囲まない"_sj, 2);
+  form = kind == 'K' ? ReportForm::Framed : ReportForm::Plain;
+  return kind.has_value();
 }
 
 // The name of the report in app.input_buffer; returns whether one was given and may be written.
 bool ask_file_name() {
   message("  出力ﾌｧｲﾙ?＞"_sj);
   std::string initial(split_path(app.current_file_name).directory);
-  if (edit_line(initial, FILE_PROMPT_POSITION) || app.input_buffer.empty()) return false;
+  if (edit_line(initial, PROMPT_ANSWER_POSITION) || app.input_buffer.empty()) return false;
   return confirm_overwrite();
 }
 
-void write_report(bool framed) {
+// A file that was created counts as written even when closing it failed, after its error.
+bool write_report(ReportForm form) {
   CommandDirectoryAction one_listing;
-  bool named = ask_file_name();
-  clear_last_key();
-  if (!named) return;
+  if (!ask_file_name()) return false;
   std::string name = app.input_buffer.str();
   show_busy();
-  if (!create_file(output_block, name, FILE_BUFFER_SIZE)) return show_last_error();
-  for (const std::string &line : report_lines(framed)) write_line(output_block, line);
-  if (!close_file(output_block)) show_last_error();
-  app.last_key = 27;
+  FileOutcome outcome = write_output_file(name, report_writer(form));
+  if (outcome != FileOutcome::Written) show_last_error();
+  return outcome != FileOutcome::NotCreated;
 }
 
 } // namespace
 
-void write_text_report() {
+bool write_text_report() {
   app.file_menu_item = 2;
-  bool framed = false;
-  if (!choose_kind(framed)) return clear_last_key();
-  write_report(framed);
+  ReportForm form = ReportForm::Plain;
+  if (!choose_kind(form)) return false;
+  bool written = write_report(form);
   redraw_window();
+  return written;
 }

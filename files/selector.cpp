@@ -17,12 +17,12 @@ StrVar<SEARCH_PATTERN_CAPACITY> search_pattern;
 namespace {
 
 constexpr int COUNT_COLUMN = 71;
-constexpr int SEARCH_PROMPT_POSITION = 14;
 
 int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
 int highlight_row = 2;
 
 bool leaving = false;
+bool loaded = false;
 // What a resize redraws once the selector is gone: the grid that a load draws.
 ResizeHandler behind_selector = nullptr;
 
@@ -124,7 +124,7 @@ void move_up() {
 
 void search_prompt() {
   message("  検索ﾌｧｲﾙ?＞"_sj);
-  bool cancelled = edit_line(search_pattern, SEARCH_PROMPT_POSITION);
+  bool cancelled = edit_line(search_pattern, PROMPT_ANSWER_POSITION);
   std::string_view typed = app.input_buffer;
   if (!cancelled && !typed.empty() && typed.size() <= SEARCH_PATTERN_CAPACITY)
     search_pattern.set(typed);
@@ -158,7 +158,7 @@ void enter_directory(std::string_view name) {
 void load_file(std::string_view name) {
   set_resize_handler(behind_selector);
   app.input_buffer.set(name);
-  load_worksheet();
+  loaded = load_worksheet();
   leaving = true;
 }
 
@@ -172,10 +172,7 @@ void choose_entry() {
   }
 }
 
-void leave() {
-  clear_last_key();
-  leaving = true;
-}
+void leave() { leaving = true; }
 
 void act_on_key(KeyCode code) {
   switch (code) {
@@ -191,7 +188,7 @@ void act_on_key(KeyCode code) {
 
 // Back at the worksheet unless a load drew it: after a cancel, and after a load that failed.
 void back_to_grid() {
-  if (app.last_key == 27) return;
+  if (loaded) return;
   redraw_window();
   show_cell_cursor();
 }
@@ -204,15 +201,16 @@ void reset_selector() {
   listing.count = 0;
 }
 
-void run_file_selector() {
+bool run_file_selector() {
   if (search_pattern.empty()) search_pattern.set("*.*");
   left_directory.clear();
   app.file_menu_item = 0;
   find_attribute_mask = SELECTOR_FIND_MASK;
-  leaving = false;
+  leaving = loaded = false;
   refresh();
   behind_selector = set_resize_handler(refit_list);
   while (!leaving) act_on_key(read_key_upper());
   set_resize_handler(behind_selector);
   back_to_grid();
+  return loaded;
 }

@@ -48,8 +48,7 @@ bool load_argument(std::string_view name) {
     message_pause("  " + std::string(name) + "が見当たりません"_sj);
     return false;
   }
-  load_worksheet();
-  return app.last_key == key::ESCAPE;
+  return load_worksheet();
 }
 
 void open_argument(std::string_view argument) {

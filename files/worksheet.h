@@ -1,11 +1,11 @@
 // Layer files/, above dos/: worksheets, the file selector and the text report.
 //
-// The worksheet file: save with its overwrite question, and load. Both end by putting 27 in
-// app.last_key when they completed and 0 when they were cancelled or failed.
+// The worksheet file: save with its overwrite question, and load.
 #pragma once
 
-void save_worksheet(bool from_exit_menu);
+// Returns whether the worksheet was saved (false: cancelled, or the file could not be written).
+bool save_worksheet(bool from_exit_menu);
 // Works on the name in app.input_buffer; may replace it. Returns whether to go ahead.
 bool confirm_overwrite();
-// Loads the file named in app.input_buffer.
-void load_worksheet();
+// Loads the file named in app.input_buffer; returns whether it was loaded (and the sheet drawn).
+bool load_worksheet();

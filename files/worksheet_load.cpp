@@ -103,11 +103,13 @@ void bring_widths_into_range() {
 
 } // namespace
 
-void load_worksheet() {
-  clear_last_key();
+bool load_worksheet() {
   show_busy();
   std::string name = app.input_buffer.str();
-  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) return show_last_error();
+  if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) {
+    show_last_error();
+    return false;
+  }
   clear_sheet();
   app.current_file_name.set(name);
   read_lines();
@@ -116,5 +118,5 @@ void load_worksheet() {
   recalculate_all_cleaning_up();
   home_cell_cursor();
   draw_sheet();
-  app.last_key = key::ESCAPE;
+  return true;
 }

@@ -1,10 +1,11 @@
-// Fuzz target: the menu chooser. Any item range within the four places, any start, positions and
-// item keys, and any keys (two bytes a key, see key_from_bytes); the chooser runs again until the
-// keys are used up.
+// Fuzz target: the menu chooser. Any number of items up to four, any start, positions and item
+// keys, and any keys (two bytes a key, see key_from_bytes); the chooser runs again until the keys
+// are used up.
 //
-// Input: first, last (1..4, last at least first), start (first-1..last+1, so that it wraps),
-// four positions (1..80), four item keys, then keys.
+// Input: the item count (1..4), start (0..count+1, so that it wraps), four positions (1..80),
+// four item keys, then keys.
 #include <algorithm>
+#include <vector>
 
 #include "console/keys.h"
 #include "core/app_state.h"
@@ -13,25 +14,25 @@
 namespace {
 
 struct Menu {
-  int first, last, start;
-  int positions[4];
-  KeyCode keys[4];
+  std::vector<ChooserItem> items;
+  int start = 1;
 };
 
 Menu menu_from(ByteReader &input) {
-  Menu menu{};
-  menu.first = input.take() % 4 + 1;
-  menu.last = std::max(menu.first, input.take() % 4 + 1);
-  menu.start = menu.first - 1 + input.take() % (menu.last - menu.first + 3);
-  for (int &p : menu.positions) p = input.take() % 80 + 1;
-  for (KeyCode &k : menu.keys) k = input.take('Y');
+  Menu menu;
+  int count = input.take() % 4 + 1;
+  menu.start = input.take() % (count + 2);
+  menu.items.resize(static_cast<size_t>(count));
+  for (ChooserItem &item : menu.items) item.position = input.take() % 80 + 1;
+  for (ChooserItem &item : menu.items) item.key = input.take('Y');
   return menu;
 }
 
-void check_choice(const Menu &menu, const VirtualConsole &console) {
-  bool item_key = std::find(menu.keys, menu.keys + 4, app.last_key) != menu.keys + 4;
-  if (!item_key && app.last_key != 27 && app.last_key != 3)
-    fuzz_fail("the chooser ended on a key that is no item's and no cancel key");
+void check_choice(const Menu &menu, std::optional<KeyCode> choice, const VirtualConsole &console) {
+  bool item_key = std::any_of(menu.items.begin(), menu.items.end(),
+                              [&](const ChooserItem &item) { return choice == item.key; });
+  if (choice && !item_key) fuzz_fail("the chooser chose a key that is no item's");
+  if (!choice && !is_cancel(app.last_key)) fuzz_fail("the chooser gave up without a cancel key");
   if (console.cursor_visible()) fuzz_fail("the text cursor stayed visible");
   require_no_console_faults(console);
 }
@@ -45,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TypingKeyboard keyboard(keys_from_bytes(input));
   fresh_program_state(console, keyboard);
   do {
-    choose_item(menu.first, menu.last, menu.start, message_line(), menu.positions, menu.keys);
-    check_choice(menu, console);
+    check_choice(menu, choose_item(menu.items, menu.start), console);
   } while (!keyboard.typed_all());
   return 0;
 }

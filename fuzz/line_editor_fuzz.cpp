@@ -11,7 +11,7 @@ namespace {
 
 void check_result(bool cancelled, const VirtualConsole &console) {
   if (app.input_buffer.size() > 40) fuzz_fail("the line editor returned more than 40 bytes");
-  if (cancelled != (app.last_key == 27 || app.last_key == 3))
+  if (cancelled != is_cancel(app.last_key))
     fuzz_fail("cancelled without a cancel key, or the other way round");
   if (console.cursor_visible()) fuzz_fail("the text cursor stayed visible");
   require_no_console_faults(console);

@@ -31,11 +31,8 @@ void jump_to_end() {
 
 void jump_prompt() {
   message("  ｼﾞｬﾝﾌﾟ先?＞"_sj);
-  bool cancelled = edit_line("", 14);
+  bool cancelled = edit_line("", PROMPT_ANSWER_POSITION);
   int32_t row = parse_number(app.input_buffer).value;
-  if (cancelled || row == 0) {
-    clear_last_key();
-    return;
-  }
+  if (cancelled || row == 0) return;
   go_to_row(row < 0 || row > ROW_COUNT ? ROW_COUNT : row);
 }

@@ -40,11 +40,8 @@ void search_from(int step) {
 // A cancelled or empty entry keeps the search word; 実行 alone repeats it.
 void search_prompt(std::string_view label, void (*search)()) {
   message(label);
-  bool cancelled = edit_line(search_word, 14);
-  if (cancelled || app.input_buffer.empty()) {
-    clear_last_key();
-    return;
-  }
+  bool cancelled = edit_line(search_word, PROMPT_ANSWER_POSITION);
+  if (cancelled || app.input_buffer.empty()) return;
   search_word.set(app.input_buffer);
   search();
 }

@@ -31,7 +31,7 @@ void select_column(int col) {
   select_column_header();
 }
 
-// Ends with app.last_key 13, or cleared after a cancel key.
+// Ends on 実行 or a cancel key.
 void change_width() {
   message(width_change_text());
   for (;;) {
@@ -39,18 +39,15 @@ void change_width() {
     if (code == key::ENTER) break;
     if (code == key::RIGHT && can_widen()) step_width(+1);
     if (code == key::LEFT && can_narrow()) step_width(-1);
-    if (is_cancel_key()) {
-      clear_last_key();
-      break;
-    }
+    if (is_cancel(code)) break;
   }
   message(column_selection_text());
 }
 
 } // namespace
 
-void column_width_setting() {
-  app.env_menu_item = 2;
+// Ends on a cancel key, with the main menu again.
+MenuOutcome column_width_setting() {
   message(column_selection_text());
   select_column_header();
   for (;;) {
@@ -58,10 +55,10 @@ void column_width_setting() {
     if (code == key::RIGHT && app.current_col < COLUMN_COUNT) select_column(app.current_col + 1);
     if (code == key::LEFT && app.current_col > 1) select_column(app.current_col - 1);
     if (code == key::ENTER) change_width();
-    if (is_cancel_key()) break;
+    if (is_cancel(code)) break;
   }
   deselect_column_header();
   app.current_col = 1;
   app.cursor_left_edge = 3;
-  clear_last_key();
+  return MenuOutcome::MenuAgain;
 }

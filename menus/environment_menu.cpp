@@ -1,59 +1,51 @@
-// The environment menu and its two smallest settings (data output format, OAK control), with
-// the confirmation that every setting ends with.
+// The environment menu, made from the settings table: its text, its items and what each does.
+#include <algorithm>
+
 #include "console/keys.h"
 #include "console/screen.h"
-#include "menus/menu_table.h"
 #include "menus/menus.h"
 #include "menus/settings.h"
 
 namespace {
 
-struct EnvironmentItem {
-  KeyCode key;
-  void (*setting)();
-};
-const EnvironmentItem ENVIRONMENT_ITEMS[] = {
-    {'C', calc_mode_menu},
-    {'R', column_width_setting},
-    {'D', output_format_menu},
-    {'O', oak_control_menu},
-};
+// "  環境   [C]計算ﾓｰﾄﾞ  [R]列幅  ...": each item two blanks after the one before.
+const std::string &environment_menu_text() {
+  static const std::string text = [] {
+    std::string t = "  環境 "_sj;
+    for (const Setting &s : settings()) t += "  [" + std::string(1, char(s.letter)) + "]" + s.label;
+    return t;
+  }();
+  return text;
+}
+
+// The item of the current value's key, counted from 1.
+int current_choice(const Setting &setting) {
+  std::vector<ChooserItem> items = menu_items(setting.choices);
+  auto at = std::find_if(items.begin(), items.end(),
+                         [&](const ChooserItem &item) { return item.key == setting.current(); });
+  return static_cast<int>(at - items.begin()) + 1;
+}
+
+MenuOutcome run_setting(const Setting &setting) {
+  if (setting.choices.empty()) return setting.procedure();
+  std::optional<KeyCode> choice = choose_from_menu(setting.choices, current_choice(setting));
+  if (!choice) return MenuOutcome::MenuAgain;
+  setting.choose(*choice);
+  message("  設定完了"_sj);
+  pause(SHORT_PAUSE);
+  return MenuOutcome::Completed;
+}
 
 } // namespace
 
-bool choose_setting(int env_item, MenuId id, int start_item) {
-  app.env_menu_item = env_item;
-  open_menu(id, start_item);
-  if (!is_cancel_key()) return true;
-  clear_last_key();
-  return false;
-}
-
-void finish_setting() {
-  message("  設定完了"_sj);
-  pause(SHORT_PAUSE);
-  app.last_key = key::ESCAPE;
-}
-
-void environment_menu() {
+MenuOutcome environment_menu() {
   app.main_menu_item = 3;
-  open_menu(MenuId::Environment, app.env_menu_item);
-  if (is_cancel_key()) {
-    clear_last_key();
-    return;
+  std::optional<KeyCode> choice = choose_from_menu(environment_menu_text(), app.env_menu_item);
+  std::span<const Setting> rows = settings();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (choice != rows[i].letter) continue;
+    app.env_menu_item = static_cast<int>(i) + 1;
+    return run_setting(rows[i]);
   }
-  for (const auto &item : ENVIRONMENT_ITEMS)
-    if (item.key == app.last_key) item.setting();
-}
-
-void output_format_menu() {
-  if (!choose_setting(3, MenuId::OutputFormat, app.data_output_format)) return;
-  app.data_output_format = app.last_key - '0';
-  finish_setting();
-}
-
-void oak_control_menu() {
-  if (!choose_setting(4, MenuId::OakControl, app.oak_control ? 1 : 2)) return;
-  app.oak_control = app.last_key == 'Y';
-  finish_setting();
+  return MenuOutcome::MenuAgain;
 }

@@ -4,28 +4,28 @@
 #include "files/report.h"
 #include "files/selector.h"
 #include "files/worksheet.h"
-#include "menus/menu_table.h"
 #include "menus/menus.h"
 
 namespace {
 
 // The remembered item is set before the command runs, so that it holds even when the command
 // is cancelled at once.
-void load_through_selector() {
+bool load_through_selector() {
   app.file_menu_item = 0;
-  run_file_selector();
+  return run_file_selector();
 }
 
-void save_from_file_menu() { save_worksheet(false); }
+bool save_from_file_menu() { return save_worksheet(false); }
 
-void report_from_file_menu() {
+bool report_from_file_menu() {
   app.file_menu_item = 2;
-  write_text_report();
+  return write_text_report();
 }
 
+// Each command returns whether it was carried out.
 struct FileItem {
   KeyCode key;
-  void (*command)();
+  bool (*command)();
 };
 const FileItem FILE_ITEMS[] = {
     {'R', load_through_selector},
@@ -35,13 +35,11 @@ const FileItem FILE_ITEMS[] = {
 
 } // namespace
 
-void file_menu() {
+MenuOutcome file_menu() {
   app.main_menu_item = 2;
-  open_menu(MenuId::File, app.file_menu_item + 1);
-  if (is_cancel_key()) {
-    clear_last_key();
-    return;
-  }
+  std::optional<KeyCode> choice =
+      choose_from_menu("  ﾌｧｲﾙ   [R]呼出し  [S]保存  [T]結果出力"_sj, app.file_menu_item + 1);
   for (const auto &item : FILE_ITEMS)
-    if (item.key == app.last_key) item.command();
+    if (choice == item.key) return item.command() ? MenuOutcome::Completed : MenuOutcome::MenuAgain;
+  return MenuOutcome::MenuAgain;
 }

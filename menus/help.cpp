@@ -18,7 +18,8 @@ struct HelpLine {
 
 std::span<const HelpLine> help_lines() {
   static const HelpLine LINES[] = {
-      {" ------------------ Mirovant Tabulating Assistant v" MTA_SHORT_VERSION " ----------------------"_sj,
+      {" ------------------ Mirovant Tabulating Assistant v" MTA_SHORT_VERSION
+       " ----------------------"_sj,
        2},
       {" ｼﾞｬﾝﾌﾟ･････[J]   先頭ｼﾞｬﾝﾌﾟ･･[A]    ﾒﾆｭｰ･[終了][取消]   下検索･･･[F][機能+↓]"_sj, 1},
       {" ﾃﾞｰﾀ削除･･･[D]   末尾ｼﾞｬﾝﾌﾟ･･[Z]    ﾃﾞｰﾀ入力･･･[実行]   上検索･･･[B][機能+↑]"_sj, 1},
@@ -55,5 +56,4 @@ void show_help() {
   set_resize_handler(behind);
   redraw_window();
   show_cell_cursor();
-  clear_last_key();
 }

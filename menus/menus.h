@@ -4,9 +4,16 @@
 // calculation-mode key, the help screen and the screen-lines command.
 #pragma once
 
-void file_menu();
-void environment_menu();
-void quit_menu();
+// How a menu below the main menu ends.
+enum class MenuOutcome {
+  Completed, // its command was carried out: back to the worksheet
+  MenuAgain, // cancelled, or the command failed: the main menu is shown again
+  Quit,      // the program ends
+};
+
+MenuOutcome file_menu();
+MenuOutcome environment_menu();
+MenuOutcome quit_menu();
 void toggle_calc_mode();
 void show_help();
 void switch_screen_lines();

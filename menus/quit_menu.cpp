@@ -2,32 +2,23 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "files/worksheet.h"
-#include "menus/menu_table.h"
 #include "menus/menus.h"
 
 namespace {
 
 // Quits only when the save completed; otherwise the main menu comes back on [Q].
-void save_and_quit() {
-  app.quit_requested = true;
-  save_worksheet(true);
-  if (is_cancel_key()) {
-    pause(SHORT_PAUSE);
-    return;
-  }
-  app.quit_requested = false;
-  clear_last_key();
+MenuOutcome save_and_quit() {
+  if (!save_worksheet(true)) return MenuOutcome::MenuAgain;
+  pause(SHORT_PAUSE);
+  return MenuOutcome::Quit;
 }
 
 } // namespace
 
-void quit_menu() {
+MenuOutcome quit_menu() {
   app.main_menu_item = 4;
-  open_menu(MenuId::Quit, 1);
-  if (app.last_key == 'W')
-    save_and_quit();
-  else if (app.last_key == 'Q')
-    app.quit_requested = true;
-  else
-    clear_last_key();
+  std::optional<KeyCode> choice = choose_from_menu("  終了   [W]保存する  [Q]しない"_sj, 1);
+  if (choice == 'W') return save_and_quit();
+  if (choice == 'Q') return MenuOutcome::Quit;
+  return MenuOutcome::MenuAgain;
 }

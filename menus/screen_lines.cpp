@@ -31,5 +31,4 @@ void refit_screen() {
   app.screen_lines = read_line_count();
   redraw_window(); // fits the window to the new line count first
   show_cell_cursor();
-  clear_last_key();
 }

@@ -1,16 +1,30 @@
-// The four settings of the environment menu, each a procedure of its own, and the steps that
-// the menu-driven ones share.
+// The environment settings as one table. A row is a setting's item in the environment menu and
+// how it is set: by a menu of its choices, opened on the current value's choice, or by a
+// procedure of its own. The values and their start values are fields of AppState and the sheet,
+// so that a new run starts them afresh with the rest of its state.
 #pragma once
 
-#include "menus/menu_table.h"
+#include <span>
+#include <string>
 
-void calc_mode_menu();
-void column_width_setting();
-void output_format_menu();
-void oak_control_menu();
+#include "core/app_state.h"
+#include "menus/menus.h"
 
-// Remembers the setting as the environment menu's item and opens its menu; false when the user
-// cancelled it (app.last_key is then cleared, so the main menu comes back).
-bool choose_setting(int env_item, MenuId id, int start_item);
-// "設定完了" for the short pause, then back to the worksheet.
-void finish_setting();
+struct Setting {
+  KeyCode letter;           // picks it in the environment menu
+  const std::string &label; // its text there, after "[letter]"
+  // Set through a menu: its text, each choice a "[key]"; the key of the current value; what
+  // the chosen key changes. After the choice "設定完了", and back to the worksheet.
+  const std::string &choices;
+  KeyCode (*current)();
+  void (*choose)(KeyCode key);
+  // Set by a procedure of its own instead (when choices is empty).
+  MenuOutcome (*procedure)();
+};
+
+// The rows in the order of the environment menu; env_menu_item counts them from 1.
+std::span<const Setting> settings();
+
+// The settings' effects.
+void choose_calc_mode(KeyCode key);
+MenuOutcome column_width_setting();

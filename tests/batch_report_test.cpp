@@ -108,22 +108,30 @@ TEST(BatchReport, FramedTableLinesUpInAUtf8Terminal) {
   }
 }
 
+// In a locale that cannot show Japanese, the error's meaning in English.
 TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
   struct Case {
     const char *file;
-    const char *error;
+    const char *error, *english;
   };
   const Case cases[] = {
-      {"NOPE.TXT", "ファイルが有りません。"},
-      {"NODIR/URIAGE.TXT", "パス名が誤りです。"},
-      {"URIAGE.TXTXT", "ファイル名が誤りです。"},
-      {"Z:URIAGE.TXT", "カレントディレクトリ設定に異常が有ります。"},
+      {"NOPE.TXT", "ファイルが有りません。", "file not found"},
+      {"NODIR/URIAGE.TXT", "パス名が誤りです。", "path not found"},
+      {"URIAGE.TXTXT", "ファイル名が誤りです。", "invalid file name"},
+      {"Z:URIAGE.TXT", "カレントディレクトリ設定に異常が有ります。",
+       "cannot change to the directory"},
   };
   for (const Case &c : cases) {
     Outcome run = print_in(EXAMPLES, c.file);
     EXPECT_EQ(run.exit_code, 1) << c.file;
     EXPECT_EQ(run.out, "") << c.file;
     EXPECT_EQ(run.err, std::string("mta: ") + c.file + ": " + c.error + "\n");
+    Outcome ascii = run_mta("--print " + std::string(c.file),
+                            "cd '" + EXAMPLES.string() + "' && env -u MTA_DRIVES LC_ALL=C ");
+    EXPECT_EQ(ascii.exit_code, 1) << c.file;
+    EXPECT_NE(ascii.err.find(std::string("\nmta: ") + c.file + ": " + c.english + "\n"),
+              std::string::npos)
+        << ascii.err;
   }
 }
 

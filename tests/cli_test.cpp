@@ -58,6 +58,10 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--framed A.TXT", "--framed needs --print"},
       {"--sjis A.TXT", "--sjis needs --print"},
       {"A.TXT B.TXT", "one FILE at most"},
+      {"--sjis --framed A.TXT", "--framed needs --print"},
+      {"--framed A.TXT B.TXT", "one FILE at most"},
+      {"--framed --print", "--print needs a FILE"},
+      {"--print --no-such-option --help A.TXT", "unrecognized option '--no-such-option'"},
   };
   for (const Case &c : cases) {
     Outcome run = run_mta(c.arguments);

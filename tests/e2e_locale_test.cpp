@@ -91,7 +91,7 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
 
 // --print and the error of a file that is not there: the report's lines and standard error in
 // the locale's character set (EUC-JP and Shift-JIS with their box-drawing characters, the frame's
-// corner ┏ first); ASCII marks elsewhere.
+// corner ┏ first); ASCII marks elsewhere, where the error is given by its meaning in English.
 TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
   struct PrintCase {
     const char *locale;
@@ -99,7 +99,9 @@ TEST(EndToEnd, PrintAndErrorsInTheLocalesCharacterSet) {
   } cases[] = {
       {"ja_JP.eucJP", "\xC9\xCA\xCC\xBE", "\xA8\xAE", "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB"},
       {"ja_JP.SJIS", "\x95\x69\x96\xBC", "\x84\xAC", "\x83\x74\x83\x40\x83\x43\x83\x8B"},
-      {"C", "????", "+", "????"},
+      {"C", "????", "+", "file not found\n"},
+      {"POSIX", "????", "+", "file not found\n"},
+      {"en_US.ISO-8859-1", "????", "+", "file not found\n"},
   };
   TemporaryDirectory temporary("mta-locale");
   std::string directory = temporary.path.string();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/to_index.h"
+#include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "tests/files_fixture.h"
 #include "tests/support/round_trip.h"
@@ -20,15 +21,17 @@ protected:
   // Saves under the name typed at the prompt; returns the file's bytes.
   std::string save_as(const std::string &name) {
     s.keys.type(name + "<Enter>");
-    save_worksheet(false);
+    completed = save_worksheet(false);
     return s.read_file(name);
   }
 
   void load(const std::string &name, std::string_view bytes) {
     s.write_file(name, bytes);
     app.input_buffer.set(name);
-    load_worksheet();
+    completed = load_worksheet();
   }
+
+  bool completed = false; // the last save or load
 
   std::string text(int col, int row) const { return std::string(cell_text(col, row)); }
 
@@ -46,7 +49,7 @@ TEST_F(WorksheetTest, SavesTheExampleInFormatThree) {
   app.data_output_format = 3;
   EXPECT_EQ(save_as("KEEP.TXT"),
             crlf_lines({"\"品名\",\"数量\",\"+B2*2\"", "\"りんご\",12,"}) + WIDTHS);
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(message_line().rfind("処理中"), message_line().size() - std::string("処理中").size());
 }
 
@@ -69,6 +72,24 @@ TEST_F(WorksheetTest, QuotesFollowTheDataOutputFormat) {
                {4, 2, "@SUM(A1..A2)"}});
     app.data_output_format = c.format;
     EXPECT_EQ(save_as("F" + std::to_string(c.format) + ".TXT"), c.expected + WIDTHS) << c.format;
+  }
+}
+
+// The writer takes the format it is given, whatever the setting says, and leaves the line ends to
+// where its lines go.
+TEST_F(WorksheetTest, TheWriterWritesTheFormatItIsGiven) {
+  set_cells({{1, 1, "a"}, {2, 1, "12"}});
+  set_column_width(3, 7);
+  const std::string width_line = "※列幅 10 10 7 10 10 10 10"_sj;
+  const std::pair<WorksheetFormat, std::string> cases[] = {
+      {WorksheetFormat::QuotedAll, "\"a\",\"12\""},
+      {WorksheetFormat::Bare, "a,12"},
+      {WorksheetFormat::QuotedLabels, "\"a\",12"},
+  };
+  for (const auto &[format, data_line] : cases) {
+    app.data_output_format = 2;
+    EXPECT_EQ(lines_of(worksheet_writer(format)), (std::vector<std::string>{data_line, width_line}))
+        << static_cast<int>(format);
   }
 }
 
@@ -98,7 +119,7 @@ TEST_F(WorksheetTest, FortyByteTextsInQuotesLoadBackTheSame) {
     save_as(name);
     clear_sheet();
     app.input_buffer.set(name);
-    load_worksheet();
+    completed = load_worksheet();
     EXPECT_EQ(text(1, 1), forty) << format;
     EXPECT_EQ(text(2, 1), "1234567890123456789012345678901234567890") << format;
   }
@@ -107,22 +128,22 @@ TEST_F(WorksheetTest, FortyByteTextsInQuotesLoadBackTheSame) {
 TEST_F(WorksheetTest, FromTheExitMenuTheCurrentFileIsSavedWithoutAPrompt) {
   app.current_file_name.set("NEW.TXT");
   set_cells({{1, 1, "a"}});
-  save_worksheet(true); // no key is typed: a prompt would end the script
+  completed = save_worksheet(true); // no key is typed: a prompt would end the script
   EXPECT_EQ(s.read_file("NEW.TXT"), crlf_lines({"a"}) + WIDTHS);
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(app.current_file_name.str(), "NEW.TXT");
 }
 
 TEST_F(WorksheetTest, ThePromptOffersTheCurrentFileAndACancelSavesNothing) {
   app.current_file_name.set("KEEP.TXT");
   s.keys.type("<Esc>");
-  save_worksheet(false);
+  completed = save_worksheet(false);
   EXPECT_EQ(message_line(), "  保存ﾌｧｲﾙ?＞KEEP.TXT");
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_FALSE(s.exists("KEEP.TXT"));
   s.keys.type("<BS><BS><BS><BS><BS><BS><BS><BS><Enter>");
-  save_worksheet(false);
-  EXPECT_EQ(app.last_key, 0);
+  completed = save_worksheet(false);
+  EXPECT_FALSE(completed);
   expect_only_files({});
 }
 
@@ -146,11 +167,11 @@ TEST_F(WorksheetTest, TheOverwriteQuestion) {
     std::filesystem::remove(s.root() / "KEEP.CSV");
     set_cells({{1, 1, "new"}});
     s.keys.type(std::string("KEEP.TXT<Enter>") + c.keys);
-    save_worksheet(false);
+    completed = save_worksheet(false);
     EXPECT_EQ(s.read_file("KEEP.TXT"), c.replaced ? crlf_lines({"new"}) + WIDTHS : "old\r\n")
         << c.keys;
     if (c.renamed_to) { EXPECT_EQ(s.read_file(c.renamed_to), crlf_lines({"new"}) + WIDTHS); }
-    EXPECT_EQ(app.last_key, c.replaced || c.renamed_to ? 27 : 0) << c.keys;
+    EXPECT_EQ(completed, c.replaced || c.renamed_to) << c.keys;
   }
 }
 
@@ -206,9 +227,9 @@ TEST_F(WorksheetTest, AFailedSaveLeavesTheOldFileByteForByte) {
     c.fault(s.host);
     set_cells({{1, 1, "a long enough line of new data"}});
     s.keys.type("KEEP.TXT<Enter>Y");
-    save_worksheet(false);
+    completed = save_worksheet(false);
     EXPECT_EQ(message_line(), c.text) << c.what;
-    EXPECT_EQ(app.last_key, 0) << c.what;
+    EXPECT_FALSE(completed) << c.what;
     EXPECT_EQ(s.read_file("KEEP.TXT"), old) << c.what;
     expect_only_files({"KEEP.TXT"});
   }
@@ -222,9 +243,9 @@ TEST_F(WorksheetTest, AReadOnlyTargetOrADirectoryIsRefusedAsCreatingIt) {
   for (const char *name : {"RO.TXT", "DIR.TXT"}) {
     find_attribute_mask = 0;
     s.keys.type(std::string(name) + "<Enter>" + (std::string(name) == "RO.TXT" ? "Y" : ""));
-    save_worksheet(false);
+    completed = save_worksheet(false);
     EXPECT_EQ(message_line(), "ファイルの生成に異常が有ります。") << name;
-    EXPECT_EQ(app.last_key, 0);
+    EXPECT_FALSE(completed);
   }
   EXPECT_EQ(s.read_file("RO.TXT"), "keep");
 }
@@ -233,9 +254,9 @@ TEST_F(WorksheetTest, ANameThatFailsTheTestTouchesNoFile) {
   for (const char *name : {"MY FILE.TXT", "A+B.TXT", "*.TXT", "NINECHARS.TXT", "A.TEXT"}) {
     start();
     s.keys.type(std::string(name) + "<Enter>");
-    save_worksheet(false);
+    completed = save_worksheet(false);
     EXPECT_EQ(message_line(), "ファイル名が誤りです。") << name;
-    EXPECT_EQ(app.last_key, 0);
+    EXPECT_FALSE(completed);
     expect_only_files({});
   }
 }
@@ -246,7 +267,7 @@ TEST_F(WorksheetTest, SavingReplacesTheFileFoundUnderAnotherCaseAndKeepsItsPermi
                                                           std::filesystem::perms::owner_write);
   set_cells({{1, 1, "new"}});
   s.keys.type("KEEP.TXT<Enter>Y");
-  save_worksheet(false);
+  completed = save_worksheet(false);
   EXPECT_EQ(s.read_file("keep.txt"), crlf_lines({"new"}) + WIDTHS);
   expect_only_files({"keep.txt"});
   EXPECT_EQ(std::filesystem::status(s.root() / "keep.txt").permissions(),
@@ -267,7 +288,7 @@ TEST_F(WorksheetTest, LoadFillsCellsSetsTheNameAndEndsCompleted) {
   EXPECT_EQ(column_width(1), 8);
   EXPECT_EQ(column_width(6), 13);
   EXPECT_EQ(app.current_file_name.str(), "KEEP.TXT");
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(app.current_col, 1);
   EXPECT_EQ(app.current_row, 1);
 }
@@ -424,7 +445,7 @@ TEST_F(WorksheetTest, BinaryGarbageLoadsWithoutHarm) {
     garbage += static_cast<char>(x >> 24);
   }
   load("BIN.DAT", garbage);
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   for (int col = 1; col <= 7; ++col) {
     EXPECT_GE(column_width(col), 1);
     EXPECT_LE(column_width(col), 40);
@@ -438,9 +459,9 @@ TEST_F(WorksheetTest, AFailedLoadLeavesEverythingAsItWas) {
   app.current_file_name.set("OLD.TXT");
   set_column_width(1, 5);
   app.input_buffer.set("GONE.TXT");
-  load_worksheet();
+  completed = load_worksheet();
   EXPECT_EQ(message_line(), "ファイルが有りません。");
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(text(1, 1), "kept");
   EXPECT_EQ(column_width(1), 5);
   EXPECT_EQ(app.current_file_name.str(), "OLD.TXT");
@@ -450,7 +471,7 @@ TEST_F(WorksheetTest, ANameOverFortyEightBytesLoadsButIsNotKept) {
   s.write_file("ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/KEEP.TXT", "deep\r\n");
   app.current_file_name.set("OLD.TXT");
   app.input_buffer.set("ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\KEEP.TXT");
-  load_worksheet();
+  completed = load_worksheet();
   EXPECT_EQ(text(1, 1), "deep");
   EXPECT_EQ(app.current_file_name.str(), "OLD.TXT");
 }
@@ -461,12 +482,12 @@ TEST_F(WorksheetTest, LoadingCalculatesAndClearsAnInvalidFormulaAfterThePrompt) 
   EXPECT_THROW(load_worksheet(), ScriptExhausted);
   EXPECT_EQ(message_line(), " 無効のC1(+Z9)をｸﾘｱします [実行]確認");
   s.keys.type("<Enter>");
-  load_worksheet();
+  completed = load_worksheet();
   EXPECT_EQ(cell_value(2, 1), 42);
   EXPECT_EQ(cell_text(3, 1), "");
   EXPECT_EQ(cell_text(4, 1), "x");
   EXPECT_FALSE(app.clear_invalid_formulas);
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
 }
 
 } // namespace

@@ -23,9 +23,8 @@ TEST_F(SettingsConfirmation, EverySettingConfirmsAndReturnsToTheWorksheet) {
   const Case cases[] = {{"CN", 1}, {"CY", 1}, {"D1", 3}, {"D<Enter>", 3}, {"OY", 4}, {"ON", 4}};
   for (const auto &c : cases) {
     type(c.keys);
-    environment_menu();
+    EXPECT_EQ(environment_menu(), MenuOutcome::Completed) << c.keys;
     EXPECT_EQ(rtrimmed(24), "  設定完了") << c.keys;
-    EXPECT_EQ(app.last_key, 27) << c.keys;
     EXPECT_EQ(app.env_menu_item, c.env_item) << c.keys;
     EXPECT_EQ(app.main_menu_item, 3) << c.keys;
   }
@@ -34,10 +33,9 @@ TEST_F(SettingsConfirmation, EverySettingConfirmsAndReturnsToTheWorksheet) {
 TEST_F(SettingsConfirmation, CalculationOffChosenWhileOffStillConfirms) {
   app.calc_mode = false;
   type("CN");
-  environment_menu();
+  EXPECT_EQ(environment_menu(), MenuOutcome::Completed);
   EXPECT_FALSE(app.calc_mode);
   EXPECT_EQ(rtrimmed(24), "  設定完了");
-  EXPECT_EQ(app.last_key, 27);
 }
 
 TEST_F(SettingsConfirmation, CalculationOnChosenWhileOnAsksNothingAboutInvalidFormulas) {
@@ -48,17 +46,14 @@ TEST_F(SettingsConfirmation, CalculationOnChosenWhileOnAsksNothingAboutInvalidFo
   EXPECT_EQ(rtrimmed(24), "  設定完了");
 }
 
-TEST_F(SettingsConfirmation, CancelledMenusClearTheKeySoTheMainMenuComesBack) {
+TEST_F(SettingsConfirmation, CancelledMenusBringTheMainMenuBack) {
   for (const char *script : {"<Esc>", "C<Esc>", "D<C-c>", "O<Esc>", "R<Esc>"}) {
     type(script);
-    environment_menu();
-    EXPECT_EQ(app.last_key, 0) << script;
+    EXPECT_EQ(environment_menu(), MenuOutcome::MenuAgain) << script;
     EXPECT_EQ(app.main_menu_item, 3) << script;
   }
   for (auto menu : {file_menu, quit_menu}) {
     type("<Esc>");
-    menu();
-    EXPECT_EQ(app.last_key, 0);
-    EXPECT_FALSE(app.quit_requested);
+    EXPECT_EQ(menu(), MenuOutcome::MenuAgain);
   }
 }

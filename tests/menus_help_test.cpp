@@ -43,7 +43,6 @@ TEST(HelpScreen, AnyKeyReturnsToTheWorksheetWithoutTheMenu) {
     Scenario s;
     s.run(std::string("H") + key);
     EXPECT_EQ(rtrim(s.line(24)), "  A1＞") << key;
-    EXPECT_EQ(app.last_key, 0) << key;
   }
 }
 

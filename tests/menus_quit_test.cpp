@@ -20,18 +20,14 @@ protected:
 
 TEST_F(QuitMenu, SaveThatDoesNotCompleteKeepsTheProgramRunning) {
   type("W<Esc>"); // the escape key cancels a file name prompt if the save asks for one
-  quit_menu();
-  EXPECT_FALSE(app.quit_requested);
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_EQ(quit_menu(), MenuOutcome::MenuAgain);
   EXPECT_EQ(app.main_menu_item, 4);
 }
 
 TEST_F(QuitMenu, QuitWithoutSavingRequestsTheEnd) {
   for (const char *script : {"Q", "q", "<Right><Enter>"}) {
-    app.quit_requested = false;
     type(script);
-    quit_menu();
-    EXPECT_TRUE(app.quit_requested) << script;
+    EXPECT_EQ(quit_menu(), MenuOutcome::Quit) << script;
   }
 }
 

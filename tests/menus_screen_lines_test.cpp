@@ -74,7 +74,6 @@ TEST(ScreenLines, UnchangedLineCountRedrawsTheSameScreenEvenWhenTheToolFails) {
     EXPECT_EQ(screen_of(s), before) << c.comspec << " " << c.status;
     EXPECT_EQ(app.current_row, 3);
     EXPECT_EQ(app.cursor_line, 4);
-    EXPECT_EQ(app.last_key, 0);
   }
 }
 

@@ -1,25 +1,22 @@
-// The menu table: every item's position is the place of its letter inside its brackets, so the
-// chooser's cursor stands on the letter the key names.
+// The menus' texts: the environment menu made from the settings table, and each setting's
+// choices in its own menu.
 #include <gtest/gtest.h>
 
-#include "menus/menu_table.h"
+#include "console/keys.h"
+#include "menus/settings.h"
 
-TEST(MenuTable, EachPositionPointsAtItsKeyInsideBrackets) {
-  for (MenuId id : {MenuId::File, MenuId::Environment, MenuId::CalcMode, MenuId::OutputFormat,
-                    MenuId::OakControl, MenuId::Quit}) {
-    const Menu &m = menu(id);
-    for (int i = 0; i < m.item_count; ++i) {
-      size_t at = static_cast<size_t>(m.positions[i] - 1);
-      ASSERT_LT(at + 1, m.text.size()) << static_cast<int>(id);
-      EXPECT_EQ(m.text[at - 1], '[') << static_cast<int>(id) << " item " << i + 1;
-      EXPECT_EQ(m.text[at], static_cast<char>(m.keys[i])) << static_cast<int>(id);
-      EXPECT_EQ(m.text[at + 1], ']') << static_cast<int>(id);
-    }
+TEST(MenuTable, TheEnvironmentMenuListsTheSettingsInTheirOrder) {
+  std::string letters;
+  for (const Setting &s : settings()) letters += static_cast<char>(s.letter);
+  EXPECT_EQ(letters, "CRDO");
+  for (const Setting &s : settings()) {
+    EXPECT_EQ(s.choices.empty(), s.procedure != nullptr) << s.letter;
+    if (!s.choices.empty()) { EXPECT_GE(menu_items(s.choices).size(), 2u) << s.letter; }
   }
 }
 
 TEST(MenuTable, OutputFormatTextHoldsItsOwnQuotes) {
-  EXPECT_EQ(menu(MenuId::OutputFormat).text,
+  EXPECT_EQ(settings()[2].choices,
             "  \xC3\xDE\xB0\xC0\x8F\x6F\x97\xCD\x8C\x60\x8E\xAE   [1]\"\x92\x6C\",\"\x8E\x9A\"  "
             "[2]\x92\x6C,\x8E\x9A  [3]\x92\x6C,\"\x8E\x9A\"");
 }

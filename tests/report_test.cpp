@@ -3,6 +3,7 @@
 #include "tests/selector_fixture.h"
 
 #include "files/report.h"
+#include "files/sheet_writer.h"
 
 namespace {
 
@@ -33,35 +34,38 @@ protected:
 
 using Lines = std::vector<std::string>;
 
+Lines framed_report() { return lines_of(report_writer(ReportForm::Framed)); }
+Lines plain_report() { return lines_of(report_writer(ReportForm::Plain)); }
+
 TEST_F(ReportTest, FramedTableOfTwoColumns) {
   widths({4, 6});
   cells({{1, 1, "12"}, {2, 1, "ABC"}});
-  EXPECT_EQ(report_lines(true), (Lines{
-                                    TOP_L + times(TOP_H, 2) + TOP_J + times(TOP_H, 3) + TOP_R,
-                                    EDGE + "  12" + INNER + "ABC   " + EDGE,
-                                    BOT_L + times(BOT_H, 2) + BOT_J + times(BOT_H, 3) + BOT_R,
-                                }));
+  EXPECT_EQ(framed_report(), (Lines{
+                                 TOP_L + times(TOP_H, 2) + TOP_J + times(TOP_H, 3) + TOP_R,
+                                 EDGE + "  12" + INNER + "ABC   " + EDGE,
+                                 BOT_L + times(BOT_H, 2) + BOT_J + times(BOT_H, 3) + BOT_R,
+                             }));
 }
 
 TEST_F(ReportTest, PlainColumnsAreSeparatedByOneBlank) {
   cells({{1, 1, "5"}, {2, 1, "商品"}});
-  Lines lines = report_lines(false);
+  Lines lines = plain_report();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "         5 " + sj("商品") + "      ");
   EXPECT_EQ(lines[0].size(), 21u);
 }
 
 TEST_F(ReportTest, SheetThatNeverHeldTextIsEmptyOrTheBareFrame) {
-  EXPECT_EQ(report_lines(false), Lines{});
-  EXPECT_EQ(report_lines(true), (Lines{TOP_L + TOP_R, BOT_L + BOT_R}));
+  EXPECT_EQ(plain_report(), Lines{});
+  EXPECT_EQ(framed_report(), (Lines{TOP_L + TOP_R, BOT_L + BOT_R}));
 }
 
 TEST_F(ReportTest, OddWidthIsWrittenOneWiderWhileTheSheetKeepsIt) {
   widths({9, 3});
   cells({{1, 1, "7"}, {2, 1, "x"}});
   app.current_col = 2, app.current_row = 5;
-  EXPECT_EQ(report_lines(false), Lines{"         7 x   "});
-  EXPECT_EQ(report_lines(true)[0], TOP_L + times(TOP_H, 5) + TOP_J + times(TOP_H, 2) + TOP_R);
+  EXPECT_EQ(plain_report(), Lines{"         7 x   "});
+  EXPECT_EQ(framed_report()[0], TOP_L + times(TOP_H, 5) + TOP_J + times(TOP_H, 2) + TOP_R);
   EXPECT_EQ(column_width(1), 9);
   EXPECT_EQ(column_width(2), 3);
   EXPECT_EQ(app.current_col, 2);
@@ -72,15 +76,14 @@ TEST_F(ReportTest, CellsShowAsTheGridShowsThem) {
   widths({4, 4, 4});
   cells({{1, 1, "123456"}, {3, 1, "+A2*2"}, {1, 2, "21"}, {2, 2, "abcdefg"}});
   recalculate_all();
-  EXPECT_EQ(report_lines(false),
-            (Lines{"**** " + std::string(4, ' ') + "   42", "  21 abcd     "}));
+  EXPECT_EQ(plain_report(), (Lines{"**** " + std::string(4, ' ') + "   42", "  21 abcd     "}));
 }
 
 TEST_F(ReportTest, FramedReportOfRRowsHasTwoRPlusOneLines) {
   widths({2});
   cells({{1, 1, "a"}, {1, 2, "b"}, {1, 3, "c"}});
   std::string middle = MID_L + MID_H + MID_R;
-  EXPECT_EQ(report_lines(true),
+  EXPECT_EQ(framed_report(),
             (Lines{TOP_L + TOP_H + TOP_R, EDGE + "a " + EDGE, middle, EDGE + "b " + EDGE, middle,
                    EDGE + "c " + EDGE, BOT_L + BOT_H + BOT_R}));
 }
@@ -97,16 +100,16 @@ TEST_F(ReportTest, CommandWritesTheFramedReportWithCrLf) {
   EXPECT_EQ(message_line(), "  出力ﾌｧｲﾙ?＞");
 
   EXPECT_TRUE(report("KOUT.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   std::string expected;
-  for (const auto &line : report_lines(true)) expected += line + "\r\n";
+  for (const auto &line : framed_report()) expected += line + "\r\n";
   EXPECT_EQ(s.read_file("OUT.TXT"), expected);
   EXPECT_EQ(expected.size(), 3u * 2 + 3 * 16);
 }
 
 TEST_F(ReportTest, PlainCommandAndTheEmptySheet) {
   EXPECT_TRUE(report("<Enter>EMPTY.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_TRUE(s.exists("EMPTY.TXT"));
   EXPECT_EQ(s.read_file("EMPTY.TXT"), "");
   cells({{1, 1, "5"}, {2, 1, "商品"}});
@@ -120,9 +123,8 @@ TEST_F(ReportTest, CancelledPromptsWriteNothing) {
     const char *script;
   } cases[] = {{"<Esc>"}, {"<C-c>"}, {"K<Esc>"}, {"N<Enter>"}};
   for (const auto &c : cases) {
-    app.last_key = 99;
     EXPECT_TRUE(report(c.script)) << c.script;
-    EXPECT_EQ(app.last_key, 0) << c.script;
+    EXPECT_FALSE(completed) << c.script;
   }
   EXPECT_TRUE(std::filesystem::is_empty(s.root()));
 }
@@ -131,10 +133,10 @@ TEST_F(ReportTest, ExistingFileIsAskedAboutAndReplacedOnlyWithYes) {
   cells({{1, 1, "new"}});
   s.write_file("OUT.TXT", "old\r\n");
   EXPECT_TRUE(report("NOUT.TXT<Enter>N"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "old\r\n");
   EXPECT_TRUE(report("NOUT.TXT<Enter>Y"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "new       \r\n");
 }
 
@@ -145,7 +147,7 @@ TEST_F(ReportTest, WriteFaultLeavesTheExistingFileAsItWas) {
   s.host.writes_before_failure = 0;
   EXPECT_TRUE(report("NOUT.TXT<Enter>Y"));
   EXPECT_EQ(message_line(), "ファイルの書き込みで異常が発生しました。");
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(s.read_file("OUT.TXT"), "old contents\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.root()), {}), 1);
 }
@@ -154,7 +156,7 @@ TEST_F(ReportTest, CreateFaultEndsWithZero) {
   cells({{1, 1, "x"}});
   s.host.fail_create = EACCES;
   EXPECT_TRUE(report("NOUT.TXT<Enter>"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(message_line(), "ファイルの生成に異常が有ります。");
   EXPECT_FALSE(s.exists("OUT.TXT"));
   EXPECT_FALSE(output_block.open);

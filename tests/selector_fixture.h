@@ -48,6 +48,16 @@ protected:
     } catch (const ScriptExhausted &) { return false; }
     return true;
   }
+  // The same for a command that returns whether it was carried out, which completed then holds.
+  bool run(bool (*command)(), std::string_view script) {
+    completed = false;
+    s.keys.type(script);
+    try {
+      completed = command();
+    } catch (const ScriptExhausted &) { return false; }
+    return true;
+  }
+  bool completed = false;
   bool select(std::string_view script) { return run(run_file_selector, script); }
 
   // The last modification time, in local time.

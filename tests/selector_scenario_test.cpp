@@ -78,7 +78,7 @@ TEST_F(SelectorTest, ProtectedFilesAreMarkedAndLoadable) {
   EXPECT_EQ(locked.substr(73, 5), sj(" 保護"));
 
   EXPECT_TRUE(select("<Down><Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(cell_text(2, 1), "2");
   EXPECT_EQ(app.current_file_name, "LOCKED.CSV");
 }
@@ -89,7 +89,7 @@ TEST_F(SelectorTest, LongHostNameIsListedUnderItsAliasAndLoads) {
   EXPECT_FALSE(select(""));
   EXPECT_EQ(row(2).substr(0, 13), " BUDGET~1.CSV");
   EXPECT_TRUE(select("<Enter>"));
-  EXPECT_EQ(app.last_key, 27);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(app.current_file_name, "BUDGET~1.CSV");
   EXPECT_EQ(cell_text(1, 1), "10");
 }
@@ -225,7 +225,7 @@ TEST_F(SelectorTest, EmptyListSaysSoAndStillTakesItsKeys) {
   for (int r = 2; r <= 23; ++r) EXPECT_EQ(s.attrs(r), std::string(80, '.')) << r;
   EXPECT_EQ(message_line(), KEY_HELP);
   EXPECT_TRUE(select("<Esc>"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
 }
 
 TEST_F(SelectorTest, SearchPatternNarrowsTheListAndALongOneIsIgnored) {
@@ -294,7 +294,7 @@ TEST_F(SelectorTest, CancelReturnsZeroAndKeepsTheSheet) {
   start();
   set_cell_text(1, 1, "keep");
   EXPECT_TRUE(select("<C-c>"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(cell_text(1, 1), "keep");
 }
 
@@ -307,7 +307,7 @@ TEST_F(SelectorTest, FailedLoadEndsTheSelector) {
     std::filesystem::remove(static_cast<Scenario *>(scenario)->root() / "GONE.TXT");
   };
   EXPECT_TRUE(select("<Resize:25><Enter>"));
-  EXPECT_EQ(app.last_key, 0);
+  EXPECT_FALSE(completed);
   EXPECT_EQ(message_line(), "ファイルが有りません。");
 }
 

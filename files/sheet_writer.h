@@ -1,0 +1,64 @@
+// The sheet written out in a format, apart from where its bytes go.
+//
+// A writer gives the lines of the calculated sheet in one format, in order, each without its line
+// end, to a LineSink. The sink decides where the lines go and how each ends: the DOS output block
+// with CR LF for the files that [F] save and [T] report write (write_output_file below), standard
+// output for mta --print (app/batch_report.cpp: the locale's encoding and LF, or the bytes and
+// CR LF under --sjis), a vector for a test (lines_of). The caller chooses the format and passes
+// it: no writer reads a setting of the UI, asks the user or moves the cell cursor; a writer reads
+// the sheet (its texts, widths and used extent) and the calculation mode, as the grid shows them.
+//
+// Adding a format that is a stream of lines (comma-separated values in UTF-8, say): its function
+// void write_xxx(LineSink &) in a file of its own in this folder, and a SheetWriter made of it,
+// which a menu command writes through write_output_file and mta --print to standard output
+// (the option that chooses it is one row of the options table in app/cli.cpp). Lines that are not
+// Shift-JIS must not be converted again by the standard-output sink: a writer of another encoding
+// says so to the sink that run_batch_report gives it.
+//
+// A format that makes a whole file rather than lines (a workbook) is no SheetWriter: it is a
+// function of the same calculated sheet that writes one host file itself, and run_batch
+// (app/batch_report.h) loads and calculates each FILE in a run of its own before calling it, as it
+// does for --print.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a writer's lines go.
+class LineSink {
+public:
+  // One line, without its end. A sink that fails keeps its error and takes the lines after it
+  // without writing them; whoever made it asks it for the outcome at the end.
+  virtual void put_line(std::string_view line) = 0;
+
+protected:
+  ~LineSink() = default;
+};
+
+// The lines of the sheet in one format, given to the sink in order.
+using SheetWriter = std::function<void(LineSink &sink)>;
+
+// The data output formats of the worksheet file, numbered as the environment menu offers them:
+// every field in quotes ("12","品名"), no quotes (12,品名), quotes around every field that is not
+// a number (12,"品名"). An empty field has no quotes in any of them. After the rows of the used
+// extent comes the width line "※列幅 10 10 10 10 10 10 10".
+enum class WorksheetFormat { QuotedAll = 1, Bare = 2, QuotedLabels = 3 };
+SheetWriter worksheet_writer(WorksheetFormat format);
+
+// The two forms of the text report: every used row as the grid shows it, odd column widths raised
+// by one, the columns separated by one blank (Plain) or framed with the ruled lines of row 86h
+// (Framed). The sheet's widths are the same afterwards.
+enum class ReportForm { Plain, Framed };
+SheetWriter report_writer(ReportForm form);
+
+// The lines a writer gives, collected.
+std::vector<std::string> lines_of(const SheetWriter &writer);
+
+// Writes the lines to the DOS file named (each ended by CR LF) through the output block, which
+// replaces the file only when everything was written. Returns whether the file was created and
+// closed without error; error_text says why not. A file that could not be created is left as it
+// was, before any line is made.
+enum class FileOutcome { Written, NotCreated, NotClosed };
+FileOutcome write_output_file(std::string_view name, const SheetWriter &writer);
