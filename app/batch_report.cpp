@@ -1,7 +1,7 @@
 // The batch runs: start-up and the worksheet load on a virtual console, a keyboard that answers
-// the clean-up prompt with 実行 (noting the formulas it clears) and the real host; then the output,
-// for --print the writer's lines on standard output, in the locale's encoding or as the Shift-JIS
-// bytes that the menu commands write.
+// every key with 実行, and the real host; the invalid formulas that the load clears are noted;
+// then the output, for --print the writer's lines on standard output, in the locale's encoding or
+// as the Shift-JIS bytes that the menu commands write.
 #include "app/batch_report.h"
 
 #include <cerrno>
@@ -32,19 +32,12 @@ struct ClearedFormula {
   std::string text;
 };
 
-// The only prompt a load shows is the clean-up prompt, which asks about the current cell while it
-// still holds the invalid formula; every answer is 実行.
-class CleanUpKeyboard : public KeyboardDevice {
+// A load asks nothing but the clean-up question, which the batch run answers itself; should
+// anything else wait for a key, 実行 answers it.
+class EnterKeyboard : public KeyboardDevice {
 public:
-  RawKey read_key() override {
-    if (app.formula_invalid)
-      cleared.push_back({app.current_col, app.current_row,
-                         std::string(cell_text(app.current_col, app.current_row))});
-    return {key_number::NONE, 0, key::ENTER};
-  }
+  RawKey read_key() override { return {key_number::NONE, 0, key::ENTER}; }
   void discard() override {}
-
-  std::vector<ClearedFormula> cleared;
 };
 
 // The real host without pauses: nobody watches the messages of a batch run.
@@ -74,8 +67,9 @@ void report_cleared(const ClearedFormula &formula) {
 }
 
 // The directory part made current on its drive (as at start-up, but a refusal is an error); then
-// the name loaded. Returns whether the sheet was loaded; error_text says why not.
-bool load_named_file(std::string_view name) {
+// the name loaded, each invalid formula noted in cleared. Returns whether the sheet was loaded;
+// error_text says why not.
+bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared) {
   SplitPath parts = split_path(name);
   if (!parts.directory.empty()) {
     change_directory(parts.directory);
@@ -84,7 +78,9 @@ bool load_named_file(std::string_view name) {
   }
   app.input_buffer.clear(); // a name too long for it stays empty, which the name test refuses
   app.input_buffer.set(parts.name);
-  return load_worksheet();
+  return load_worksheet([&cleared](int col, int row) {
+    cleared.push_back({col, row, std::string(cell_text(col, row))});
+  });
 }
 
 // Shift-JIS lines on standard output, drawn for the terminal or as they are with CR LF.
@@ -119,12 +115,13 @@ std::string program_name(const std::string &file) {
 
 int load_and_write(const std::string &file, const BatchOutput &output) {
   VirtualConsole console;
-  CleanUpKeyboard keyboard;
+  EnterKeyboard keyboard;
   BatchHost host;
   DirectoryActionScope one_listing_per_action;
   start_program("", console, keyboard, host);
-  bool loaded = load_named_file(program_name(file));
-  for (const ClearedFormula &formula : keyboard.cleared) report_cleared(formula);
+  std::vector<ClearedFormula> cleared;
+  bool loaded = load_named_file(program_name(file), cleared);
+  for (const ClearedFormula &formula : cleared) report_cleared(formula);
   if (!loaded) {
     report_error(file, error_text.str());
     return 1;

@@ -39,10 +39,8 @@ BENCHMARK(BM_RecalculateAllHeaviestSheet)->Unit(benchmark::kMicrosecond);
 void display_texts_of_a_window() {
   for (int row = 1; row <= WINDOW_ROWS; ++row) {
     for (int col = 1; col <= COLUMN_COUNT; ++col) {
-      app.current_col = col;
-      app.current_row = row;
-      std::string shown = cell_display_text();
-      benchmark::DoNotOptimize(shown.data());
+      DisplayText shown = cell_display_text(col, row);
+      benchmark::DoNotOptimize(shown.size());
     }
   }
 }

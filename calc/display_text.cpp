@@ -1,11 +1,10 @@
-// The display text of the current cell: numbers and results right-aligned (asterisks when too
-// long), labels and formulas with calculation off left-aligned and cut at a whole character.
+// The display text of a cell: numbers and results right-aligned (asterisks when too long), labels
+// and formulas with calculation off left-aligned and cut at a whole character.
 #include "calc/display_text.h"
 
 #include <algorithm>
 
 #include "calc/evaluate.h"
-#include "calc/recalc.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
@@ -15,8 +14,8 @@ namespace {
 constexpr std::string_view FILLER_ASTERISKS = "****************************************";
 static_assert(FILLER_ASTERISKS.size() == MAX_COLUMN_WIDTH);
 
-size_t current_width() {
-  return static_cast<size_t>(std::clamp(column_width(app.current_col), 1, MAX_COLUMN_WIDTH));
+size_t shown_width(int col) {
+  return static_cast<size_t>(std::clamp(column_width(col), 1, MAX_COLUMN_WIDTH));
 }
 
 DisplayText right_aligned(std::string_view text, size_t width) {
@@ -37,23 +36,15 @@ DisplayText left_aligned(std::string_view text, size_t width) {
   return shown;
 }
 
-// An invalid formula shows nothing, or is cleared after the prompt in the clean-up mode.
-DisplayText formula_result(size_t width) {
-  app.formula_invalid = false;
-  if (std::optional<ResultText> result = evaluate_formula()) return right_aligned(*result, width);
-  if (!app.clear_invalid_formulas) return {};
-  clear_invalid_formula_after_prompt();
-  return right_aligned("", width);
-}
-
 } // namespace
 
-DisplayText current_cell_display_text() {
-  std::string_view text = cell_text(app.current_col, app.current_row);
-  size_t width = current_width();
+DisplayText cell_display_text(int col, int row) {
+  std::string_view text = cell_text(col, row);
+  size_t width = shown_width(col);
   if (is_numeric_text(text)) return right_aligned(text, width);
-  if (is_formula(text) && app.calc_mode) return formula_result(width);
+  if (is_formula(text) && app.calc_mode) {
+    std::optional<ResultText> result = evaluate_formula(col, row);
+    return result ? right_aligned(*result, width) : DisplayText{};
+  }
   return left_aligned(text, width);
 }
-
-std::string cell_display_text() { return current_cell_display_text().str(); }

@@ -1,15 +1,12 @@
-// cell_display_text: the text that shows the current cell in exactly its column width; for a
-// formula cell with calculation on it evaluates the formula (and stores the result) on the way.
+// The display text of a cell: the text that shows it in exactly its column width.
 #pragma once
-
-#include <string>
 
 #include "core/sheet.h"
 #include "core/strvar.h"
 
-std::string cell_display_text();
-
-// The same text in a fixed buffer, for the recalculations that produce it for every used cell and
-// discard it. A width outside 1..40 is taken as the nearest of the two.
+// Numbers and, with calculation on, the results of formulas right-aligned (asterisks when too
+// long); labels, and formulas with calculation off, left-aligned and cut at a whole character. A
+// formula is evaluated on the way, its result stored in the cell's value; an invalid formula shows
+// nothing (an empty text). A width outside 1..40 is taken as the nearest of the two.
 using DisplayText = StrVar<MAX_COLUMN_WIDTH>;
-DisplayText current_cell_display_text();
+DisplayText cell_display_text(int col, int row);

@@ -7,7 +7,6 @@
 
 #include "calc/formula.h"
 #include "calc/number.h"
-#include "core/app_state.h"
 #include "core/sheet.h"
 
 namespace {
@@ -140,16 +139,12 @@ ResultText one_decimal_text(RoundedQuotient quotient) {
 
 int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, row)); }
 
-std::optional<ResultText> evaluate_formula() {
-  std::string_view text = cell_text(app.current_col, app.current_row);
-  FormulaParts parts = parse_formula(text);
+std::optional<ResultText> evaluate_formula(int col, int row) {
+  FormulaParts parts = parse_formula(cell_text(col, row));
   bool function = parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average;
   std::optional<Result> result =
       function ? evaluate_function(parts) : evaluate_operator_form(parts);
-  if (!result) {
-    app.formula_invalid = true;
-    return std::nullopt;
-  }
-  set_cell_value(app.current_col, app.current_row, result->value);
+  if (!result) return std::nullopt;
+  set_cell_value(col, row, result->value);
   return result->text;
 }

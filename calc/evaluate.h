@@ -1,6 +1,6 @@
 // Layer calc/, above console/: numbers, formulas, evaluation, recalculation and the display text.
 //
-// Evaluation of the current cell's formula: what a referenced cell contributes, the four
+// Evaluation of a cell's formula: what a referenced cell contributes, the four
 // operators, @SUM and @AVG, the rounded one-decimal quotient and the text of a result.
 #pragma once
 
@@ -26,6 +26,6 @@ ResultText one_decimal_text(RoundedQuotient quotient);
 // The cell's value when it is not 0, otherwise parse_number of its text up to its first ".".
 int32_t cell_operand_value(int col, int row);
 
-// Evaluates the current cell's formula and stores the integer result in its value. An invalid
-// formula raises app.formula_invalid, leaves the value as it was and gives no text.
-std::optional<ResultText> evaluate_formula();
+// Evaluates the formula of the cell at col, row and stores the integer result in its value. An
+// invalid formula leaves the value as it was and gives no text.
+std::optional<ResultText> evaluate_formula(int col, int row);

@@ -27,8 +27,6 @@ struct AppState {
   int data_output_format = 2;
   bool oak_control = true;
 
-  bool clear_invalid_formulas = false;
-  bool formula_invalid = false;
   bool copy_pending = false;
   bool move_pending = false;
 

@@ -44,9 +44,7 @@ std::string rule_line(const LinePieces &pieces, int columns) {
 std::string data_line(const LinePieces &pieces, int row, int columns) {
   std::string line(pieces.left);
   for (int c = 1; c <= columns; ++c) {
-    app.current_col = c;
-    app.current_row = row;
-    line += cell_display_text();
+    line += cell_display_text(c, row);
     if (c < columns) line += pieces.junction;
   }
   return line += pieces.right;
@@ -69,13 +67,9 @@ void write_lines(ReportForm form, LineSink &sink) {
 void write_report(ReportForm form, LineSink &sink) {
   std::array<int32_t, COLUMN_COUNT> saved_widths;
   for (int c = 1; c <= COLUMN_COUNT; ++c) saved_widths[to_index(c - 1)] = column_width(c);
-  int saved_col = app.current_col;
-  int saved_row = app.current_row;
   widen_odd_columns();
   write_lines(form, sink);
   for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, saved_widths[to_index(c - 1)]);
-  app.current_col = saved_col;
-  app.current_row = saved_row;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "dos/dos.h"
+#include "editing/confirmation.h"
 #include "files/dir_listing.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
@@ -158,7 +159,7 @@ void enter_directory(std::string_view name) {
 void load_file(std::string_view name) {
   set_resize_handler(behind_selector);
   app.input_buffer.set(name);
-  loaded = load_worksheet();
+  loaded = load_worksheet(ask_before_clearing);
   leaving = true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
+#include "editing/confirmation.h"
 #include "files/selector.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
@@ -48,7 +49,7 @@ bool load_argument(std::string_view name) {
     message_pause("  " + std::string(name) + "が見当たりません"_sj);
     return false;
   }
-  return load_worksheet();
+  return load_worksheet(ask_before_clearing);
 }
 
 void open_argument(std::string_view argument) {

@@ -103,7 +103,7 @@ void bring_widths_into_range() {
 
 } // namespace
 
-bool load_worksheet() {
+bool load_worksheet(const CleanUpQuestion &ask) {
   show_busy();
   std::string name = app.input_buffer.str();
   if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) {
@@ -115,7 +115,7 @@ bool load_worksheet() {
   read_lines();
   close_file(worksheet_input_block);
   bring_widths_into_range();
-  recalculate_all_cleaning_up();
+  recalculate_all_cleaning_up(ask);
   home_cell_cursor();
   draw_sheet();
   return true;

@@ -1,5 +1,5 @@
 // Fuzz target: the calculation. Any cell texts, any column widths, both calculation modes, the
-// display text of every cell and both recalculations, the clean-up mode answered by 実行.
+// display text of every cell and both recalculations, the clean-up's question answered at once.
 //
 // Input: a first line of settings bytes, then one line a row (rows 1-150) of comma-separated
 // cell texts, so that worksheet files serve as seeds behind a settings line. Settings bytes:
@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "calc/display_text.h"
+#include "calc/evaluate.h"
 #include "calc/recalc.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
@@ -46,18 +47,19 @@ void check_display_texts() {
   for (int col = 1; col <= COLUMN_COUNT; ++col) {
     auto width = static_cast<size_t>(std::clamp(column_width(col), 1, MAX_COLUMN_WIDTH));
     for (int row = 1; row <= ROW_COUNT; ++row) {
-      app.current_col = col;
-      app.current_row = row;
-      std::string shown = cell_display_text();
-      if (shown.size() != width && !(shown.empty() && app.formula_invalid))
+      DisplayText shown = cell_display_text(col, row);
+      bool invalid =
+          is_formula(cell_text(col, row)) && app.calc_mode && !evaluate_formula(col, row);
+      if (shown.size() != width && !(shown.empty() && invalid))
         fuzz_fail("display text of a cell is not its column's width");
+      if (app.current_col != 1 || app.current_row != 1)
+        fuzz_fail("a display text moved the current cell");
     }
   }
 }
 
 // The same texts recalculated twice give the same values.
 void check_recalculation_repeats() {
-  app.clear_invalid_formulas = false;
   recalculate_all();
   auto first = all_values();
   recalculate_all();
@@ -72,7 +74,7 @@ void check_edit(int col, int row, std::string_view text) {
   undo_value = cell_value(col, row);
   std::string before(cell_text(col, row));
   set_cell_text(col, row, text.substr(0, CELL_TEXT_CAPACITY));
-  recalculate_after_edit();
+  recalculate_after_edit(col, row);
   std::string_view after = cell_text(col, row);
   if (after != before && after != text.substr(0, CELL_TEXT_CAPACITY))
     fuzz_fail("an edit left neither the new text nor the old one");
@@ -100,9 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fill_row(row, input.take_until('\n'));
 
   app.calc_mode = !(flags & 1);
-  app.clear_invalid_formulas = flags & 2;
-  recalculate_all();
-  app.clear_invalid_formulas = false;
+  if (flags & 2)
+    recalculate_all_cleaning_up([](int, int) {});
+  else
+    recalculate_all();
   check_display_texts();
   check_recalculation_repeats();
   if (flags & 8) check_edit(edit_col, edit_row, edit_text);

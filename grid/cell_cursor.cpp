@@ -16,7 +16,7 @@ namespace {
 void draw_cursor_cell(bool shown) {
   cell_cursor_shown = shown;
   Attr cell_attr = shown ? Attr::Highlight : Attr::Normal;
-  std::string text = cell_display_text();
+  DisplayText text = cell_display_text(app.current_col, app.current_row);
   int line = app.cursor_line;
   if (app.cursor_left_edge > 3)
     put_glyph(line, app.cursor_left_edge, shown ? GLYPH_HIGHLIGHT_BEGIN : GLYPH_SEPARATOR,
@@ -24,7 +24,7 @@ void draw_cursor_cell(bool shown) {
   locate(line, app.cursor_left_edge + 1);
   put_attr(text, cell_attr);
   put_glyph(line, output_position(), shown ? GLYPH_HIGHLIGHT_END : GLYPH_SEPARATOR, Attr::Normal);
-  put_row_number(line, shown ? Attr::Normal : Attr::Highlight);
+  put_row_number(line, app.current_row, shown ? Attr::Normal : Attr::Highlight);
 }
 
 } // namespace

@@ -15,17 +15,13 @@ void put_glyph(int line, int column, char glyph, Attr attr) {
   put_attr(std::string_view(&glyph, 1), attr);
 }
 
-void put_row_number(int line, Attr attr) {
+void put_row_number(int line, int row, Attr attr) {
   locate(line, 1);
-  put_attr(format_number_right(app.current_row, 3), attr);
+  put_attr(format_number_right(row, 3), attr);
 }
 
-// The display text is taken before the cell is located: producing it may show the clean-up
-// prompt on the message line, which moves the output position.
-void draw_cell(int line, int col) {
-  app.current_col = col;
-  std::string text = cell_display_text();
+void draw_cell(int line, int col, int row) {
   locate(line, separator_column(col - 1) + 1);
-  put_text(text);
+  put_text(cell_display_text(col, row));
   put_glyph(line, separator_column(col), GLYPH_SEPARATOR, Attr::Normal);
 }

@@ -24,27 +24,24 @@ void draw_header_line() {
 }
 
 // What stood right of column F in a wider layout is cleared before G is drawn.
-void draw_cells_of_line(int line) {
+void draw_cells_of_line(int line, int row) {
   for (int c = 1; c <= COLUMN_COUNT; ++c) {
-    draw_cell(line, c);
+    draw_cell(line, c, row);
     if (c != COLUMN_COUNT - 1) continue;
     locate(line, separator_column(c) + 1);
     clear_to_eol(Attr::Normal);
   }
 }
 
-// Every window line from the top row on, the current row and column put back afterwards.
+// Every window line from the top row on.
 void draw_window_lines(bool with_row_numbers) {
   fit_window();
-  int row = app.current_row, col = app.current_col;
   int top = window_top_row();
   for (int line = 2; line <= last_window_line(); ++line) {
-    app.current_row = top + line - 2;
-    if (with_row_numbers) put_row_number(line, Attr::Highlight);
-    draw_cells_of_line(line);
+    int row = top + line - 2;
+    if (with_row_numbers) put_row_number(line, row, Attr::Highlight);
+    draw_cells_of_line(line, row);
   }
-  app.current_row = row;
-  app.current_col = col;
 }
 
 } // namespace
@@ -70,8 +67,6 @@ void redraw_window() {
 void redraw_cells() { draw_window_lines(false); }
 
 void draw_scrolled_row() {
-  int col = app.current_col;
-  put_row_number(app.cursor_line, Attr::Highlight);
-  for (int c = 1; c <= COLUMN_COUNT; ++c) draw_cell(app.cursor_line, c);
-  app.current_col = col;
+  put_row_number(app.cursor_line, app.current_row, Attr::Highlight);
+  for (int c = 1; c <= COLUMN_COUNT; ++c) draw_cell(app.cursor_line, c, app.current_row);
 }

@@ -58,18 +58,12 @@ TEST_F(DisplayText, AResultTooLongForTheColumnIsAsterisks) {
   EXPECT_EQ(value("B1"), INT32_MIN);
 }
 
-TEST_F(DisplayText, AnInvalidFormulaShowsNothingOutsideTheCleanUpMode) {
+// Showing a cell never asks anything: the clean-up belongs to the recalculation.
+TEST_F(DisplayText, AnInvalidFormulaShowsNothingAndStays) {
   put("B1", "+A1+B1+C1");
   EXPECT_EQ(shown("B1"), "");
-  EXPECT_TRUE(app.formula_invalid);
   EXPECT_EQ(text("B1"), "+A1+B1+C1");
-}
-
-TEST_F(DisplayText, AValidFormulaLowersTheFlagBeforeItIsEvaluated) {
-  app.formula_invalid = true;
-  put("B1", "+5");
-  EXPECT_EQ(shown("B1"), "         5");
-  EXPECT_FALSE(app.formula_invalid);
+  EXPECT_EQ(console.text(24), std::string(80, ' '));
 }
 
 // Widths from a file outside 1..40 never write outside the text: they count as 1 or 40.

@@ -14,13 +14,12 @@ namespace {
 
 using Cells = std::vector<std::pair<std::string, std::string>>;
 
-// The formula is evaluated in F10, a cell none of the cases refers to.
+// The formula is evaluated in F10, a cell none of the cases refers to, the cell cursor on A1.
 class Evaluate : public CalcTest {
 protected:
   std::optional<ResultText> evaluate(std::string_view formula) {
     put("F10", formula);
-    go_to("F10");
-    return evaluate_formula();
+    return evaluate_formula(6, 10);
   }
 };
 
@@ -80,11 +79,10 @@ TEST_F(Evaluate, ResultsAndTheirTexts) {
     ASSERT_TRUE(result) << c.formula;
     EXPECT_EQ(*result, c.text) << c.formula;
     EXPECT_EQ(value("F10"), c.stored) << c.formula;
-    EXPECT_FALSE(app.formula_invalid) << c.formula;
   }
 }
 
-TEST_F(Evaluate, InvalidFormulasRaiseTheFlagAndKeepTheValue) {
+TEST_F(Evaluate, InvalidFormulasGiveNoResultAndKeepTheValue) {
   const std::string formulas[] = {
       "+A1*B1-C1",
       "+A1+B1+C1",
@@ -116,9 +114,7 @@ TEST_F(Evaluate, InvalidFormulasRaiseTheFlagAndKeepTheValue) {
     fresh_sheet();
     put("F10", formula);
     set_cell_value(6, 10, 77);
-    go_to("F10");
-    EXPECT_FALSE(evaluate_formula()) << formula;
-    EXPECT_TRUE(app.formula_invalid) << formula;
+    EXPECT_FALSE(evaluate_formula(6, 10)) << formula;
     EXPECT_EQ(value("F10"), 77) << formula;
   }
 }

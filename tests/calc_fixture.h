@@ -52,10 +52,9 @@ protected:
     app.current_col = at(ref).col;
     app.current_row = at(ref).row;
   }
-  // The display text of the cell, made the current cell for it.
+  // The display text of the cell, wherever the cell cursor is.
   static std::string shown(std::string_view ref) {
-    go_to(ref);
-    return cell_display_text();
+    return cell_display_text(at(ref).col, at(ref).row).str();
   }
 
   VirtualConsole console{25};

@@ -4,6 +4,9 @@
 
 #include "calc_fixture.h"
 #include "core/sjis.h"
+#include "editing/after_change.h"
+#include "menus/menus.h"
+#include "menus/settings.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -71,7 +74,7 @@ TEST_F(Recalc, AValidEditStays) {
   recalculate_all();
   message("  B2＞+B1*2"_sj);
   edit("B2", "+B1*3");
-  recalculate_after_edit();
+  EXPECT_FALSE(recalculate_after_edit(2, 2));
   EXPECT_EQ(text("B2"), "+B1*3");
   EXPECT_EQ(value("B2"), 12);
   EXPECT_EQ(message_text(), "  B2＞+B1*2");
@@ -82,11 +85,10 @@ TEST_F(Recalc, AnInvalidEditIsUndoneWithInvalidAtPositionSeven) {
   recalculate_all();
   message("  B2＞+B1*2"_sj);
   edit("B2", "+A1+B1+C1");
-  recalculate_after_edit();
+  finish_cell_change();
   EXPECT_EQ(text("B2"), "+B1*2");
   EXPECT_EQ(value("B2"), 8);
   EXPECT_EQ(value("C5"), 8);
-  EXPECT_FALSE(app.formula_invalid);
   EXPECT_EQ(app.current_col, 2);
   EXPECT_EQ(app.current_row, 2);
   EXPECT_EQ(message_text(), "  B2＞無効!!");
@@ -98,7 +100,7 @@ TEST_F(Recalc, AnInvalidEditWithCalculationOffStaysAsText) {
   app.calc_mode = false;
   message("  B2＞"_sj);
   edit("B2", "+A1+B1+C1");
-  recalculate_after_edit();
+  EXPECT_FALSE(recalculate_after_edit(2, 2));
   EXPECT_EQ(text("B2"), "+A1+B1+C1");
   EXPECT_EQ(shown("B2"), "+A1+B1+C1 ");
   EXPECT_EQ(message_text(), "  B2＞");
@@ -107,24 +109,25 @@ TEST_F(Recalc, AnInvalidEditWithCalculationOffStaysAsText) {
 TEST_F(Recalc, SwitchingOnShowsTheCleanUpPromptAndEmptiesTheCellOnEnterOnly) {
   app.calc_mode = false;
   put_all({{"A1", "3"}, {"B12", "+B12+C3+D4"}, {"C12", "+A1"}});
+  go_to("C3");
   keys.type("x日<Esc><Tab><Down><BS><A-d><Enter>");
-  switch_calculation_by_key();
+  toggle_calc_mode();
   EXPECT_EQ(keys.remaining(), 0u);
+  EXPECT_EQ(app.current_col, 3); // the question named B12; the cell cursor stayed
+  EXPECT_EQ(app.current_row, 3);
   EXPECT_EQ(message_text(), " 無効のB12(+B12+C3+D4)をｸﾘｱします [実行]確認");
   EXPECT_EQ(message_attrs(), std::string(80, '#'));
   EXPECT_EQ(text("B12"), "");
   EXPECT_EQ(value("B12"), 0);
   EXPECT_EQ(value("C12"), 3);
   EXPECT_TRUE(app.calc_mode);
-  EXPECT_FALSE(app.clear_invalid_formulas);
-  EXPECT_FALSE(app.formula_invalid);
 }
 
 TEST_F(Recalc, TheCleanUpPromptWaitsForEnter) {
   app.calc_mode = false;
   put("G150", "+H1");
   keys.type("ab<Esc>");
-  EXPECT_THROW(switch_calculation_by_key(), ScriptExhausted);
+  EXPECT_THROW(toggle_calc_mode(), ScriptExhausted);
   EXPECT_EQ(message_text(), " 無効のG150(+H1)をｸﾘｱします [実行]確認");
   EXPECT_EQ(text("G150"), "+H1");
 }
@@ -133,7 +136,7 @@ TEST_F(Recalc, EachInvalidFormulaIsOfferedInRowOrder) {
   app.calc_mode = false;
   put_all({{"C1", "+A0"}, {"A2", "@SUM(A1..B2)"}, {"B2", "+5"}});
   keys.type("<Enter>");
-  EXPECT_THROW(switch_calculation_by_key(), ScriptExhausted);
+  EXPECT_THROW(toggle_calc_mode(), ScriptExhausted);
   EXPECT_EQ(text("C1"), "");
   EXPECT_EQ(message_text(), " 無効のA2(@SUM(A1..B2))をｸﾘｱします [実行]確認");
   keys.type("<Enter>");
@@ -144,7 +147,7 @@ TEST_F(Recalc, EachInvalidFormulaIsOfferedInRowOrder) {
 TEST_F(Recalc, SwitchingOffByKeyKeepsTheValues) {
   put_all({{"A1", "2"}, {"B1", "+A1*5"}});
   recalculate_all();
-  switch_calculation_by_key();
+  toggle_calc_mode();
   EXPECT_FALSE(app.calc_mode);
   EXPECT_EQ(value("B1"), 10);
   EXPECT_EQ(shown("B1"), "+A1*5     ");
@@ -152,19 +155,17 @@ TEST_F(Recalc, SwitchingOffByKeyKeepsTheValues) {
 
 TEST_F(Recalc, MenuYesCleansUpOnlyWhenCalculationWasOff) {
   put_all({{"A1", "2"}, {"B1", "+A1*5"}, {"C1", "+A1+B1+C1"}});
-  switch_calculation_on_by_menu();
+  choose_calc_mode('Y');
   EXPECT_EQ(value("B1"), 10);
   EXPECT_EQ(text("C1"), "+A1+B1+C1");
-  EXPECT_FALSE(app.clear_invalid_formulas);
 
-  switch_calculation_off_by_menu();
+  choose_calc_mode('N');
   EXPECT_FALSE(app.calc_mode);
   keys.type("<Enter>");
-  switch_calculation_on_by_menu();
+  choose_calc_mode('Y');
   EXPECT_TRUE(app.calc_mode);
   EXPECT_EQ(text("C1"), "");
   EXPECT_EQ(value("B1"), 10);
-  EXPECT_FALSE(app.clear_invalid_formulas);
 }
 
 } // namespace

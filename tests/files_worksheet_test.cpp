@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/to_index.h"
+#include "editing/confirmation.h"
 #include "files/sheet_writer.h"
 #include "files/worksheet.h"
 #include "tests/files_fixture.h"
@@ -28,7 +29,7 @@ protected:
   void load(const std::string &name, std::string_view bytes) {
     s.write_file(name, bytes);
     app.input_buffer.set(name);
-    completed = load_worksheet();
+    completed = load_worksheet(ask_before_clearing);
   }
 
   bool completed = false; // the last save or load
@@ -119,7 +120,7 @@ TEST_F(WorksheetTest, FortyByteTextsInQuotesLoadBackTheSame) {
     save_as(name);
     clear_sheet();
     app.input_buffer.set(name);
-    completed = load_worksheet();
+    completed = load_worksheet(ask_before_clearing);
     EXPECT_EQ(text(1, 1), forty) << format;
     EXPECT_EQ(text(2, 1), "1234567890123456789012345678901234567890") << format;
   }
@@ -459,7 +460,7 @@ TEST_F(WorksheetTest, AFailedLoadLeavesEverythingAsItWas) {
   app.current_file_name.set("OLD.TXT");
   set_column_width(1, 5);
   app.input_buffer.set("GONE.TXT");
-  completed = load_worksheet();
+  completed = load_worksheet(ask_before_clearing);
   EXPECT_EQ(message_line(), "ファイルが有りません。");
   EXPECT_FALSE(completed);
   EXPECT_EQ(text(1, 1), "kept");
@@ -471,7 +472,7 @@ TEST_F(WorksheetTest, ANameOverFortyEightBytesLoadsButIsNotKept) {
   s.write_file("ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/KEEP.TXT", "deep\r\n");
   app.current_file_name.set("OLD.TXT");
   app.input_buffer.set("ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\KEEP.TXT");
-  completed = load_worksheet();
+  completed = load_worksheet(ask_before_clearing);
   EXPECT_EQ(text(1, 1), "deep");
   EXPECT_EQ(app.current_file_name.str(), "OLD.TXT");
 }
@@ -479,14 +480,13 @@ TEST_F(WorksheetTest, ANameOverFortyEightBytesLoadsButIsNotKept) {
 TEST_F(WorksheetTest, LoadingCalculatesAndClearsAnInvalidFormulaAfterThePrompt) {
   s.write_file("BAD.TXT", "21,+A1*2,+Z9,x\r\n");
   app.input_buffer.set("BAD.TXT");
-  EXPECT_THROW(load_worksheet(), ScriptExhausted);
+  EXPECT_THROW(load_worksheet(ask_before_clearing), ScriptExhausted);
   EXPECT_EQ(message_line(), " 無効のC1(+Z9)をｸﾘｱします [実行]確認");
   s.keys.type("<Enter>");
-  completed = load_worksheet();
+  completed = load_worksheet(ask_before_clearing);
   EXPECT_EQ(cell_value(2, 1), 42);
   EXPECT_EQ(cell_text(3, 1), "");
   EXPECT_EQ(cell_text(4, 1), "x");
-  EXPECT_FALSE(app.clear_invalid_formulas);
   EXPECT_TRUE(completed);
 }
 

@@ -19,9 +19,6 @@ bool in_column_width_setting(const VirtualConsole &console) {
 } // namespace
 
 std::string state_invariant_violation(const VirtualConsole &console) {
-  // The clean-up prompt of a recalculation waits with the current cell on the invalid formula,
-  // wherever it is; the cursor and window come back when the recalculation ends.
-  if (app.clear_invalid_formulas) return "";
   int lines = app.screen_lines;
   if (app.current_col < 1 || app.current_col > COLUMN_COUNT)
     return "current_col " + number(app.current_col) + " out of 1..7";
