@@ -12,7 +12,6 @@
 #include "calc/evaluate.h"
 #include "calc/formula.h"
 #include "calc/number.h"
-#include "core/app_state.h"
 #include "core/to_index.h"
 
 namespace {
@@ -56,10 +55,7 @@ int64_t tenths_of(std::string_view text) {
 }
 
 FormulaResult evaluate_cell(int col, int row) {
-  app.current_col = col;
-  app.current_row = row;
-  std::optional<ResultText> text = evaluate_formula();
-  app.formula_invalid = false;
+  std::optional<ResultText> text = evaluate_formula(col, row);
   FormulaResult result{true, text.has_value(), false, cell_value(col, row), 0};
   if (text && std::string_view(*text).find('.') != std::string_view::npos) {
     result.one_decimal = true;
@@ -71,14 +67,10 @@ FormulaResult evaluate_cell(int col, int row) {
 Pass run_pass() {
   Pass pass;
   note_operands(pass.before);
-  int saved_col = app.current_col;
-  int saved_row = app.current_row;
   for (int row = 1; row <= sheet.used_extent.row; ++row)
     for (int col = 1; col <= sheet.used_extent.col; ++col)
       if (is_formula(cell_text(col, row)))
         pass.results[to_index(pass_place(col, row))] = evaluate_cell(col, row);
-  app.current_col = saved_col;
-  app.current_row = saved_row;
   note_operands(pass.after);
   return pass;
 }

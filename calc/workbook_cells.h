@@ -52,5 +52,5 @@ struct WorkbookSheet {
 };
 
 // Runs the pass over the used cells (formula cells store their results again) and maps every
-// cell. The current cell is the same afterwards.
+// cell.
 WorkbookSheet workbook_sheet();

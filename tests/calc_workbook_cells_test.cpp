@@ -151,14 +151,11 @@ TEST_F(WorkbookCells, NumbersAreNumbersWhereTheirFormatGivesBackTheirText) {
   EXPECT_EQ(cell(mapped({{"A1", "+7*2"}}), "A1").format, "0");
 }
 
-TEST_F(WorkbookCells, TheSheetIsTheUsedExtentAndTheCurrentCellStays) {
-  go_to("C4");
+TEST_F(WorkbookCells, TheSheetIsTheUsedExtent) {
   WorkbookSheet result = mapped({{"B3", "1"}, {"A1", "+B3"}});
   EXPECT_EQ(result.cols, 2);
   EXPECT_EQ(result.rows, 3);
   EXPECT_EQ(cell(result, "A2").kind, WorkbookCellKind::Empty);
-  EXPECT_EQ(app.current_col, 3);
-  EXPECT_EQ(app.current_row, 4);
 }
 
 } // namespace
