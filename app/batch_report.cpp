@@ -1,7 +1,7 @@
 // The batch runs: start-up and the worksheet load on a virtual console, a keyboard that answers
 // every key with 実行, and the real host; the invalid formulas that the load clears are noted;
-// then the output, for --print the writer's lines on standard output, in the locale's encoding or
-// as the Shift-JIS bytes that the menu commands write.
+// then the output, for --print the writer's lines on standard output, in the locale's encoding, as
+// the Shift-JIS bytes that the menu commands write, or a UTF-8 writer's lines as they are.
 #include "app/batch_report.h"
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_files.h"
 #include "app/program.h"
 #include "console/keys.h"
 #include "console/virtual_console.h"
@@ -83,65 +84,103 @@ bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared
   });
 }
 
-// Shift-JIS lines on standard output, drawn for the terminal or as they are with CR LF.
+// The writer's lines on standard output, in the form that request.bytes says.
 class StandardOutputSink final : public LineSink {
 public:
-  explicit StandardOutputSink(bool sjis) : sjis_(sjis) {}
+  explicit StandardOutputSink(OutputBytes bytes) : bytes_(bytes) {}
   void put_line(std::string_view line) override {
-    std::string out = sjis_ ? std::string(line) + "\r\n" : for_locale(line, true) + "\n";
+    std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
+                      : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
+                                                      : for_locale(line, true) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
 
 private:
-  bool sjis_;
+  OutputBytes bytes_;
 };
 
-// Returns whether standard output took every line (a full disk or a closed pipe fails the run).
-bool write_to_standard_output(const SheetWriter &writer, bool sjis) {
-  StandardOutputSink sink(sjis);
-  writer(sink);
+// Whether standard output took everything written to it.
+bool flush_standard_output() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   write_error_line(std::string("write error: ") + std::strerror(errno));
   return false;
 }
 
-// An existing host file by its DOS path; anything else as the program reads it, so that its error
-// text says why not.
-std::string program_name(const std::string &file) {
+// The FILE as the load names it: an existing host file by its DOS path; anything else as the
+// program reads it, so that its error text says why not. Empty, said on standard error, for a
+// FILE that the command line refuses.
+std::string program_name(const std::string &file, std::string &host_path) {
   std::string dos_text = cp932::from_locale(file);
   FileArgument argument = resolve_file_argument(file, dos_text);
-  return argument.kind == ArgumentKind::ExistingFile ? argument.dos_path : dos_text;
+  if (argument.kind != ArgumentKind::ExistingFile) return dos_text;
+  if (std::string refused = refusal(file, argument); !refused.empty()) {
+    write_error_line(refused);
+    return "";
+  }
+  host_path = argument.host_path;
+  return argument.dos_path;
 }
 
-int load_and_write(const std::string &file, const BatchOutput &output) {
+// The devices of a batch run, with the program started on them.
+struct BatchDevices {
+  BatchDevices() { start_program("", console, keyboard, host); }
   VirtualConsole console;
   EnterKeyboard keyboard;
   BatchHost host;
   DirectoryActionScope one_listing_per_action;
-  start_program("", console, keyboard, host);
+};
+
+int load_and_write(const std::string &file, const BatchOutput &output) {
+  BatchDevices devices;
+  std::string host_path;
+  std::string name = program_name(file, host_path);
+  if (name.empty()) return 1;
   std::vector<ClearedFormula> cleared;
-  bool loaded = load_named_file(program_name(file), cleared);
+  bool loaded = load_named_file(name, cleared);
   for (const ClearedFormula &formula : cleared) report_cleared(formula);
   if (!loaded) {
     report_error(file, error_text.str());
     return 1;
   }
-  return output() ? 0 : 1;
+  return output(host_path) ? 0 : 1;
 }
 
-} // namespace
-
-int run_batch(const std::string &file, const BatchOutput &output) {
+int guarded(const std::string &file, const std::function<int()> &body) {
   fatal_stop_throws = true;
   try {
-    return load_and_write(file, output);
+    return body();
   } catch (const FatalStop &stop) {
     report_error(file, stop.what());
     return 1;
   }
 }
 
+} // namespace
+
+int run_batch(const std::string &file, const BatchOutput &output) {
+  return guarded(file, [&] { return load_and_write(file, output); });
+}
+
+int run_batch_without_load(const std::string &file, const std::function<int()> &body) {
+  return guarded(file, [&] {
+    BatchDevices devices;
+    return body();
+  });
+}
+
 int run_batch_report(const BatchReportRequest &request) {
-  return run_batch(request.file,
-                   [&request] { return write_to_standard_output(request.writer, request.sjis); });
+  return run_batch(request.file, [&request](const std::string &) {
+    StandardOutputSink sink(request.bytes);
+    request.writer(sink);
+    return flush_standard_output();
+  });
+}
+
+bool write_to_standard_output(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return flush_standard_output();
+}
+
+void report_failure(const std::string &file, const std::string &reason) {
+  write_error_line(file + ": " + reason);
 }

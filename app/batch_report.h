@@ -1,26 +1,45 @@
-// The batch runs (mta --print): a worksheet loaded and calculated as the program loads it, then
-// written out without the terminal, and the process's exit code.
+// The batch runs (mta --print, --convert-to, --import): a worksheet loaded and calculated as the
+// program loads it, then written out without the terminal, and the process's exit code.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "files/sheet_writer.h"
+
+// What standard output takes of the writer's lines: Shift-JIS lines in the locale's encoding
+// (drawn for the terminal) with LF, the writer's own Shift-JIS bytes with CR LF as the menu
+// commands write them, or the lines of a writer of UTF-8 as they are with LF.
+enum class OutputBytes { Locale, ShiftJis, Utf8 };
 
 struct BatchReportRequest {
   std::string file; // as given on the command line, in the locale's encoding
   SheetWriter writer;
-  bool sjis = false; // the writer's own Shift-JIS bytes with CR LF, not the locale's encoding
+  OutputBytes bytes = OutputBytes::Locale;
 };
 
 // 0 when the lines were written; 1 when the file could not be loaded (its error text goes to
 // standard error) or standard output could not take them.
 int run_batch_report(const BatchReportRequest &request);
 
-// What a batch run does with the loaded, calculated sheet; it says on standard error what went
-// wrong and returns whether it succeeded.
-using BatchOutput = std::function<bool()>;
+// What a batch run does with the loaded, calculated sheet, given the loaded file's host path; it
+// says on standard error what went wrong and returns whether it succeeded.
+using BatchOutput = std::function<bool(const std::string &host_path)>;
 // FILE loaded in a run of its own on a virtual console, the invalid formulas cleared (each noted
 // on standard error), then the output: 0 when it succeeded, 1 when it failed or the file could not
-// be loaded (its error text goes to standard error).
+// be loaded (its error text goes to standard error). A FILE that the command line refuses (UTF-8
+// text with a byte order mark) is not loaded.
 int run_batch(const std::string &file, const BatchOutput &output);
+
+// A run of its own without a load, for work on the sheet and the DOS names (the import, the
+// names of the files to convert): what body returns, 1 after a fatal stop, reported under the
+// name file.
+int run_batch_without_load(const std::string &file, const std::function<int()> &body);
+
+// Text on standard output, flushed: false, with "mta: write error: ..." on standard error, when
+// standard output could not take it all (a full disk, a closed pipe, /dev/full).
+bool write_to_standard_output(std::string_view text);
+
+// "mta: FILE: reason" on standard error (the reason in the locale's character set).
+void report_failure(const std::string &file, const std::string &reason);

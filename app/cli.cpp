@@ -1,14 +1,19 @@
 // The process: command-line options in the GNU manner, the terminal, the program, the banner.
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch_report.h"
+#include "app/command_files.h"
+#include "app/convert.h"
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
@@ -21,6 +26,9 @@ namespace {
 
 const char USAGE_LINES[] = "Usage: mta [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
+                           "  or:  mta --print --csv FILE\n"
+                           "  or:  mta --convert-to csv [--outdir DIR] FILE...\n"
+                           "  or:  mta --import CSV WORKSHEET [--force]\n"
                            "  or:  mta --help | --version\n";
 
 const char HELP_TEXT[] =
@@ -38,6 +46,16 @@ const char HELP_TEXT[] =
     "  --framed    with --print: frame the table with ruled lines\n"
     "  --sjis      with --print: write the report's own Shift-JIS bytes, as the\n"
     "              interactive text report command writes them\n"
+    "  --csv       with --print: write the values as UTF-8 CSV instead of the report\n"
+    "  --convert-to FORMAT  load each FILE as --print does and write DIR/STEM.FORMAT\n"
+    "              (STEM: the file's name without its extension); FORMAT is csv:\n"
+    "              UTF-8, RFC 4180 quoting, the values of the used rows and columns\n"
+    "  --outdir DIR  with --convert-to: write into DIR (the current directory\n"
+    "              when not given)\n"
+    "  --import CSV WORKSHEET  write WORKSHEET from a UTF-8 CSV, each field the text of\n"
+    "              its cell as if typed; refused with its row and column, writing\n"
+    "              nothing, where a field does not fit a cell\n"
+    "  --force     with --import: replace a WORKSHEET that exists\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "  --          end of options; a FILE that begins with - follows it\n"
@@ -55,8 +73,11 @@ const char HELP_TEXT[] =
     "              the terminal at start-up\n"
     "\n"
     "Exit status:\n"
-    "  0  the program was quit through its menu, or --print, --help, --version succeeded\n"
-    "  1  an internal fault, or --print could not read FILE or write its report\n"
+    "  0  the program was quit through its menu, or a batch mode, --help or --version\n"
+    "     succeeded\n"
+    "  1  an internal fault; --print, --convert-to or --import could not read or write\n"
+    "     a file (each failing FILE named on standard error), or standard output could\n"
+    "     not be written\n"
     "  2  bad usage, a FILE that cannot be opened or made, or a terminal that mta cannot\n"
     "     drive (smaller than 80 columns by 8 lines, TERM unset or without cursor motion)\n"
     "\n"
@@ -68,29 +89,50 @@ const char VERSION_TEXT[] = "mta " MTA_VERSION "\n"
                             "This is free software: you are free to change and redistribute it.\n"
                             "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class Mode { Interactive, Print, Help, Version, BadUsage };
+enum class Mode { Interactive, Print, Convert, Import, Help, Version, BadUsage };
 
 struct Options {
   Mode mode = Mode::Interactive;
   bool framed = false;
   bool sjis = false;
+  bool csv = false;
+  bool outdir_given = false;
+  bool force = false;
+  std::string format;
+  std::string outdir;
   std::vector<std::string> files;
   std::string error;
 };
 
 // The options and which go together. An option either chooses the run's mode (--help and
 // --version win at once, as in GNU programs, whatever follows) or sets a flag that only that
-// mode takes; a new option is a row here and its flag in Options.
+// mode takes; an option with a value takes it after "=" or as the next word. A new option is a
+// row here and its flag (or value) in Options.
 struct OptionRow {
   const char *name;
   Mode mode;           // the mode it chooses, or the only one it goes with
   bool Options::*flag; // what it sets; nullptr for an option that chooses the mode
   bool wins_at_once = false;
+  std::string Options::*value = nullptr; // where its value goes, for an option that takes one
+  const char *value_name = "";
 };
 const OptionRow OPTION_ROWS[] = {
-    {"--help", Mode::Help, nullptr, true},   {"--version", Mode::Version, nullptr, true},
-    {"--print", Mode::Print, nullptr},       {"--framed", Mode::Print, &Options::framed},
+    {"--help", Mode::Help, nullptr, true},
+    {"--version", Mode::Version, nullptr, true},
+    {"--print", Mode::Print, nullptr},
+    {"--framed", Mode::Print, &Options::framed},
     {"--sjis", Mode::Print, &Options::sjis},
+    {"--csv", Mode::Print, &Options::csv},
+    {"--convert-to", Mode::Convert, nullptr, false, &Options::format, "FORMAT"},
+    {"--outdir", Mode::Convert, &Options::outdir_given, false, &Options::outdir, "DIR"},
+    {"--import", Mode::Import, nullptr},
+    {"--force", Mode::Import, &Options::force},
+};
+
+// Flags of one mode that do not go together: the CSV has no frame and is UTF-8.
+const std::pair<const char *, const char *> EXCLUSIVE_FLAGS[] = {
+    {"--csv", "--framed"},
+    {"--csv", "--sjis"},
 };
 
 // How many FILEs a mode takes, and what is said when there are fewer or more.
@@ -102,12 +144,24 @@ struct ModeRow {
 const ModeRow MODE_ROWS[] = {
     {Mode::Interactive, 0, 1, "", "one FILE at most"},
     {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
+    {Mode::Convert, 1, SIZE_MAX, "--convert-to needs a FILE", ""},
+    {Mode::Import, 2, 2, "--import needs a CSV and a WORKSHEET",
+     "--import takes a CSV and a WORKSHEET"},
 };
 
-const OptionRow *find_option(const char *word) {
-  for (const OptionRow &row : OPTION_ROWS)
-    if (std::strcmp(word, row.name) == 0) return &row;
+// The row of an option word: its name alone, or for an option with a value "--name=value".
+const OptionRow *find_option(std::string_view word) {
+  for (const OptionRow &row : OPTION_ROWS) {
+    std::string_view name = row.name;
+    bool with_value = row.value && word.size() > name.size() && word[name.size()] == '=';
+    if (word == name || (with_value && word.substr(0, name.size()) == name)) return &row;
+  }
   return nullptr;
+}
+
+bool flag_given(const Options &options, const char *name) {
+  const OptionRow *row = find_option(name);
+  return row && row->flag && options.*row->flag;
 }
 
 // The option that chooses a mode, by which a flag names the mode it needs.
@@ -128,7 +182,8 @@ void fail(Options &options, const std::string &error) {
   options.error = error;
 }
 
-// The number of FILEs first, then each flag given against the mode it needs, in the rows' order.
+// The number of FILEs first, then each flag given against the mode it needs, in the rows' order,
+// then the flags that exclude each other and the format.
 void check_combination(Options &options) {
   for (const ModeRow &row : MODE_ROWS) {
     if (row.mode != options.mode) continue;
@@ -138,6 +193,35 @@ void check_combination(Options &options) {
   for (const OptionRow &row : OPTION_ROWS)
     if (row.flag && options.*row.flag && row.mode != options.mode)
       return fail(options, std::string(row.name) + " needs " + mode_option(row.mode));
+  for (const auto &[one, other] : EXCLUSIVE_FLAGS)
+    if (flag_given(options, one) && flag_given(options, other))
+      return fail(options, std::string(one) + " and " + other + " do not go together");
+  if (options.mode == Mode::Convert && !is_format_name(options.format))
+    fail(options,
+         "unknown FORMAT '" + options.format + "' for --convert-to (" + format_names() + ")");
+}
+
+// The option's value, after "=" in its word or as the next word; false when there is none.
+bool take_value(const OptionRow &row, int argc, char **argv, int &i, Options &options) {
+  std::string_view word = argv[i];
+  if (word.size() > std::strlen(row.name))
+    options.*row.value = std::string(word.substr(std::strlen(row.name) + 1));
+  else if (i + 1 < argc)
+    options.*row.value = argv[++i];
+  else
+    return false;
+  return !(options.*row.value).empty();
+}
+
+// A row's effect: its flag, or the mode it chooses (another mode chosen before is bad usage).
+void take_option(const OptionRow &row, Options &options) {
+  if (row.flag)
+    options.*row.flag = true;
+  else if (options.mode != Mode::Interactive && options.mode != row.mode)
+    fail(options,
+         std::string(mode_option(options.mode)) + " and " + row.name + " do not go together");
+  else
+    options.mode = row.mode;
 }
 
 Options parse_command_line(int argc, char **argv) {
@@ -155,10 +239,10 @@ Options parse_command_line(int argc, char **argv) {
       fail(options, std::string("unrecognized option '") + word + "'");
     else if (row->wins_at_once)
       return only(row->mode);
-    else if (row->flag)
-      options.*row->flag = true;
+    else if (row->value && !take_value(*row, argc, argv, i, options))
+      fail(options, std::string(row->name) + " needs a " + row->value_name);
     else
-      options.mode = row->mode;
+      take_option(*row, options);
   }
   if (options.mode != Mode::BadUsage) check_combination(options);
   return options;
@@ -170,38 +254,15 @@ int bad_usage(const std::string &error) {
   return 2;
 }
 
-int print_help() {
-  std::fputs(USAGE_LINES, stdout);
-  std::fputs(HELP_TEXT, stdout);
-  return 0;
-}
-
-// A FILE as the program reads it: the word arrives in the locale's encoding, texts inside are
-// Shift-JIS.
-FileArgument file_argument(Host &host, const std::string &file) {
-  dos_init(host);
-  return resolve_file_argument(file, cp932::from_locale(file));
-}
-
-// Why a FILE cannot be opened or made; empty when it can.
-std::string refusal(const std::string &file, const FileArgument &argument) {
-  std::string name = file.substr(file.rfind('/') + 1);
-  switch (argument.kind) {
-  case ArgumentKind::ExistingFile:
-  case ArgumentKind::NewFile: return "";
-  case ArgumentKind::Directory: return file + ": is a directory";
-  case ArgumentKind::NotAName:
-    return file + ": not an 8.3 name; a new worksheet needs a name such as " +
-           suggested_dos_name(name);
-  case ArgumentKind::NoDirectory: return file + ": no such directory";
-  case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
-  }
-  return "";
-}
+// Help and version go to standard output, which must take them.
+int print_text(std::string_view text) { return write_to_standard_output(text) ? 0 : 1; }
 
 int run_print(const Options &options) {
   ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
-  return run_batch_report({options.files.front(), report_writer(form), options.sjis});
+  if (options.csv)
+    return run_batch_report({options.files.front(), csv_writer(), OutputBytes::Utf8});
+  OutputBytes bytes = options.sjis ? OutputBytes::ShiftJis : OutputBytes::Locale;
+  return run_batch_report({options.files.front(), report_writer(form), bytes});
 }
 
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
@@ -264,13 +325,16 @@ void say_how_to_show_japanese() {
 int mta_main(int argc, char **argv) {
   take_locale();
   Options options = parse_command_line(argc, argv);
-  if (options.mode == Mode::Interactive || (options.mode == Mode::Print && !options.sjis))
+  if (options.mode == Mode::Interactive ||
+      (options.mode == Mode::Print && !options.sjis && !options.csv))
     say_how_to_show_japanese();
   switch (options.mode) {
-  case Mode::Help: return print_help();
-  case Mode::Version: std::fputs(VERSION_TEXT, stdout); return 0;
+  case Mode::Help: return print_text(std::string(USAGE_LINES) + HELP_TEXT);
+  case Mode::Version: return print_text(VERSION_TEXT);
   case Mode::BadUsage: return bad_usage(options.error);
   case Mode::Print: return run_print(options);
+  case Mode::Convert: return run_convert({options.format, options.outdir, options.files});
+  case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
   case Mode::Interactive: break;
   }
   return run_interactive(options);

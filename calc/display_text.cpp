@@ -48,3 +48,10 @@ DisplayText cell_display_text(int col, int row) {
   }
   return left_aligned(text, width);
 }
+
+std::string cell_value_text(int col, int row) {
+  std::string_view text = cell_text(col, row);
+  if (!is_formula(text) || !app.calc_mode) return std::string(text);
+  std::optional<ResultText> result = evaluate_formula(col, row);
+  return result ? result->str() : std::string();
+}

@@ -1,6 +1,8 @@
 // The display text of a cell: the text that shows it in exactly its column width.
 #pragma once
 
+#include <string>
+
 #include "core/sheet.h"
 #include "core/strvar.h"
 
@@ -10,3 +12,8 @@
 // nothing (an empty text). A width outside 1..40 is taken as the nearest of the two.
 using DisplayText = StrVar<MAX_COLUMN_WIDTH>;
 DisplayText cell_display_text(int col, int row);
+
+// The cell's value at its own length, for the exchange formats: a number's text, a formula's
+// result (evaluated as the display text evaluates it; empty when invalid), a label's whole text;
+// with calculation off, a formula's text.
+std::string cell_value_text(int col, int row);

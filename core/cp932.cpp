@@ -159,6 +159,27 @@ std::string from_utf8(std::string_view utf8) {
   return result;
 }
 
+ExactConversion from_utf8_exactly(std::string_view utf8) {
+  ExactConversion result;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = std::min(utf8_length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    char32_t c = 0;
+    if (!decode_utf8(utf8.substr(i, n), c)) {
+      result.fault = ExactConversion::Fault::InvalidUtf8;
+      return result;
+    }
+    size_t before = result.sjis.size();
+    append_encoded(utf8.substr(i, n), result.sjis);
+    if (result.sjis.size() == before) {
+      result.fault = ExactConversion::Fault::NoCp932Form;
+      result.character = c;
+      return result;
+    }
+    i += n;
+  }
+  return result;
+}
+
 std::string from_unicode(char32_t character) { return from_utf8(encode_utf8(character)); }
 
 char32_t to_unicode(unsigned code) {

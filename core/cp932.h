@@ -17,6 +17,16 @@ namespace cp932 {
 // UTF-8 to CP932; characters without a CP932 form are dropped.
 std::string from_utf8(std::string_view utf8);
 
+// UTF-8 to CP932 with nothing dropped: where a byte begins no valid UTF-8 character, or a
+// character has no CP932 form, the conversion stops there and says so.
+struct ExactConversion {
+  enum class Fault { None, InvalidUtf8, NoCp932Form };
+  std::string sjis; // the whole text, or what came before the fault
+  Fault fault = Fault::None;
+  char32_t character = 0; // the character without a CP932 form
+};
+ExactConversion from_utf8_exactly(std::string_view utf8);
+
 // The CP932 bytes of one Unicode character; empty when it has none.
 std::string from_unicode(char32_t character);
 

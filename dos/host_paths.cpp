@@ -64,9 +64,11 @@ FileArgument dos_reading(std::string_view dos_text) {
   ResolvedName resolved;
   resolve_name(dos_text, resolved);
   if (resolved.error) return {};
-  if (!resolved.entry) return {ArgumentKind::NewFile, std::string(dos_text)};
-  if (resolved.entry->info.is_regular) return {ArgumentKind::ExistingFile, std::string(dos_text)};
-  return {ArgumentKind::Directory, {}};
+  if (!resolved.entry) return {ArgumentKind::NewFile, std::string(dos_text), {}};
+  if (resolved.entry->info.is_regular)
+    return {ArgumentKind::ExistingFile, std::string(dos_text),
+            join_host(resolved.host_dir, resolved.entry->host_name)};
+  return {ArgumentKind::Directory, {}, {}};
 }
 
 FileArgument host_reading(const std::string &argument) {
@@ -75,20 +77,20 @@ FileArgument host_reading(const std::string &argument) {
   std::string dir = slash == 0 ? "/" : path.substr(0, slash), name = path.substr(slash + 1);
   HostEntry info;
   if (name.empty() || (dos_host().stat(path, info) == 0 && info.is_directory))
-    return {ArgumentKind::Directory, {}};
+    return {ArgumentKind::Directory, {}, {}};
   std::string relative;
   int drive = drive_holding(dir, relative);
-  if (drive < 0) return {ArgumentKind::OutsideDrives, {}};
+  if (drive < 0) return {ArgumentKind::OutsideDrives, {}, {}};
   DirectorySteps steps;
   ViewRef view;
   if (!steps_to(drives[to_index(drive)], relative, steps) ||
       !(view = directory_view(dos_host(), host_path(drives[to_index(drive)], steps))))
-    return {ArgumentKind::NoDirectory, {}};
+    return {ArgumentKind::NoDirectory, {}, {}};
   if (const DosEntry *entry = view->find_host(name))
     return {entry->info.is_directory ? ArgumentKind::Directory : ArgumentKind::ExistingFile,
-            dos_directory(drive, steps) + entry->dos_name};
-  if (!is_new_dos_name(name)) return {ArgumentKind::NotAName, {}};
-  return {ArgumentKind::NewFile, dos_directory(drive, steps) + dos_form(name)};
+            dos_directory(drive, steps) + entry->dos_name, path};
+  if (!is_new_dos_name(name)) return {ArgumentKind::NotAName, {}, {}};
+  return {ArgumentKind::NewFile, dos_directory(drive, steps) + dos_form(name), {}};
 }
 
 std::string letters_and_digits(std::string_view text) {

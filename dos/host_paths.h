@@ -18,7 +18,8 @@ enum class ArgumentKind {
 
 struct FileArgument {
   ArgumentKind kind = ArgumentKind::NoDirectory;
-  std::string dos_path; // Shift-JIS, for ExistingFile and NewFile
+  std::string dos_path;  // Shift-JIS, for ExistingFile and NewFile
+  std::string host_path; // the file as the host names it, for ExistingFile
 };
 
 // A command-line FILE, after dos_init: read as a DOS path first (dos_text, its Shift-JIS form:

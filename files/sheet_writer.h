@@ -53,6 +53,13 @@ SheetWriter worksheet_writer(WorksheetFormat format);
 enum class ReportForm { Plain, Framed };
 SheetWriter report_writer(ReportForm form);
 
+// The calculated sheet's values as comma-separated values in UTF-8 (not Shift-JIS), quoted as
+// RFC 4180 quotes them: one record per row up to the last row that holds a text, a field per
+// column up to the last column that does; numbers as their texts, formulas as their results as
+// the report shows them (one decimal for a quotient or an average), labels as their texts. No
+// width line.
+SheetWriter csv_writer();
+
 // The lines a writer gives, collected.
 std::vector<std::string> lines_of(const SheetWriter &writer);
 

@@ -21,7 +21,8 @@ TEST(CommandLine, HelpGoesToStandardOutputWithEveryOption) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: mta [FILE]\n", 0), 0u) << run.out;
   for (const char *part : {"mta --print [--framed] [--sjis] FILE", "--framed", "--sjis", "--help",
-                           "--version", "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
+                           "--version", "--csv", "--convert-to", "--outdir", "--import", "--force",
+                           "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
     EXPECT_TRUE(contains(run.out, part)) << part;
 }
 
@@ -62,6 +63,20 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--framed A.TXT B.TXT", "one FILE at most"},
       {"--framed --print", "--print needs a FILE"},
       {"--print --no-such-option --help A.TXT", "unrecognized option '--no-such-option'"},
+      {"--csv A.TXT", "--csv needs --print"},
+      {"--print --csv --framed A.TXT", "--csv and --framed do not go together"},
+      {"--print --sjis --csv A.TXT", "--csv and --sjis do not go together"},
+      {"--convert-to", "--convert-to needs a FORMAT"},
+      {"--convert-to csv", "--convert-to needs a FILE"},
+      {"--convert-to= A.TXT", "--convert-to needs a FORMAT"},
+      {"--convert-to ods A.TXT", "unknown FORMAT 'ods' for --convert-to (csv)"},
+      {"--outdir out A.TXT", "--outdir needs --convert-to"},
+      {"--convert-to csv A.TXT --outdir", "--outdir needs a DIR"},
+      {"--print --convert-to csv A.TXT", "--print and --convert-to do not go together"},
+      {"--import A.CSV", "--import needs a CSV and a WORKSHEET"},
+      {"--import A.CSV B.TXT C.TXT", "--import takes a CSV and a WORKSHEET"},
+      {"--force A.TXT", "--force needs --import"},
+      {"--import --print A.CSV B.TXT", "--import and --print do not go together"},
   };
   for (const Case &c : cases) {
     Outcome run = run_mta(c.arguments);

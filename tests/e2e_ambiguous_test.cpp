@@ -60,7 +60,7 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
     options.typed_at_question = c.typed;
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ")) << c.name;
-    mta.settle(200);
+    ASSERT_TRUE(mta.wait_for_turn()) << c.name;
     const TerminalModel &t = mta.terminal();
     EXPECT_EQ(mta.questions(), c.questions) << c.name;
     // the separator after B on row 2, the ※ of A1 and the column after it, the message line
@@ -70,13 +70,10 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
     EXPECT_EQ(look[1][4].substr(1), c.drawn_wide ? "" : " ") << c.name << "\n" << t.text(2);
     EXPECT_EQ(t.text(24).substr(2, std::string(c.cell).size()), c.cell) << c.name;
     EXPECT_EQ(t.text(1).substr(0, 2), "  ") << c.name; // nothing left where it asked
-    mta.send("\033");
-    mta.settle(100);
-    if (c.cell[0] != 'A') mta.send("\033");
-    mta.settle(100);
-    mta.send("Q");
-    mta.settle(100);
-    mta.send("Q");
+    mta.press("\033");
+    if (c.cell[0] != 'A') mta.press("\033");
+    mta.press("Q");
+    mta.press("Q");
     EXPECT_EQ(mta.wait_exit(), 0) << c.name;
   }
 }

@@ -60,7 +60,7 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
     options.environment["MTA_AMBIGUOUS"] = "narrow";
     PtyRun mta(options);
     ASSERT_TRUE(mta.wait_for("[H]")) << c.locale;
-    mta.settle(200);
+    ASSERT_TRUE(mta.wait_for_turn()) << c.locale;
     const std::string &screen = mta.output();
     EXPECT_NE(screen.find(c.item), std::string::npos) << c.locale;
     EXPECT_NE(screen.find("   " + c.separator), std::string::npos) << c.locale;
@@ -71,16 +71,10 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
     EXPECT_EQ(err.find(NOTE) != std::string::npos, c.note) << c.locale << ": " << err;
     EXPECT_EQ(err.find(NOTE), err.rfind(NOTE)) << "said once";
     if (!c.typed.empty()) { // A3 gets 山田, then Esc Q W Y saves over the file and quits
-      for (std::string key : {"\033[B", "\033[B", "\r"}) {
-        mta.send(key);
-        mta.settle(100);
-      }
-      mta.send(c.typed);
-      mta.settle(100);
-      for (std::string key : {"\r", "\033", "Q", "W", "Y"}) {
-        mta.send(key);
-        mta.settle(100);
-      }
+      using namespace std::string_literals;
+      for (const std::string &key :
+           {"\033[B"s, "\033[B"s, "\r"s, c.typed, "\r"s, "\033"s, "Q"s, "W"s, "Y"s})
+        mta.press(key);
       EXPECT_EQ(mta.wait_exit(), 0) << c.locale << "\n" << mta.terminal().text(24);
       std::string saved = read_whole_file((mta.directory() / "SHEET.TXT").string());
       EXPECT_NE(saved.find("\r\n,\r\n" + "山田"_sj + ",\r\n"), std::string::npos)

@@ -49,8 +49,7 @@ TmuxOptions options(const std::string &terminfo) {
 }
 
 std::string look(const TmuxSession &mta) {
-  std::string out;
-  for (int line = 1; line <= 30; ++line) out += mta.line_with_attributes(line) + "\n";
+  std::string out = mta.screen_with_attributes();
   if (mta.cursor_visible())
     out +=
         "cursor " + std::to_string(mta.cursor_line()) + "," + std::to_string(mta.cursor_column());

@@ -236,11 +236,9 @@ TEST(EndToEnd, TerminalClosedWithoutSighupEndsTheProgram) {
   EXPECT_NE(shown.find("A1"), std::string::npos) << "the program did not start";
   close(master);
   int status = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  wait_until([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; },
+             std::chrono::seconds(5));
   if (ended == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);

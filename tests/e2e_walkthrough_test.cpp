@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "core/sjis.h"
@@ -34,13 +33,12 @@ struct Step {
   int cursor_column = 0;
 };
 
-// The worksheet discards keys typed ahead of a command key: each key waits for the one before.
+// The worksheet discards keys typed ahead of a command key: each key waits for its turn.
 void press(TmuxSession &mta, const std::string &key) {
   if (key.starts_with(">"))
-    mta.send_text(key.substr(1));
+    mta.type_text(key.substr(1));
   else
-    mta.send_keys({key});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    mta.press(key);
 }
 
 bool line_shows(const TmuxSession &mta, const Step &step) {
@@ -93,7 +91,7 @@ struct Drive {
     TmuxOptions o;
     o.arguments = "W.TXT";
     o.environment["MTA_DRIVES"] = "A=" + root.string();
-    o.environment["MDELAY"] = "2660"; // 5 ms a unit: messages with a pause stand long enough
+    o.environment["MDELAY"] = "1330"; // 2.5 ms a unit: messages with a pause stand long enough
     return o;
   }
   static inline const std::string WORKSHEET = "品名,数量,金額\r\n"

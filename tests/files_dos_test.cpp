@@ -3,7 +3,6 @@
 // internal faults.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -192,13 +191,15 @@ TEST_F(DosTest, EachDriveKeepsItsOwnDirectory) {
 }
 
 TEST_F(DosTest, ADirectoryThatCannotBeReadCannotBeEntered) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   s.write_file("LOCKED/x", "");
-  fs::permissions(s.root() / "LOCKED", fs::perms::none);
+  s.write_file("OPEN/x", "");
+  s.host.unreadable_directories = {s.root() / "LOCKED"};
   change_directory("LOCKED");
   EXPECT_EQ(error_text.str(), sj("カレントディレクトリ設定に異常が有ります。"));
   EXPECT_EQ(current_directory(), "\\");
-  fs::permissions(s.root() / "LOCKED", fs::perms::owner_all);
+  change_directory("OPEN");
+  EXPECT_EQ(error_text.str(), "");
+  EXPECT_EQ(current_directory(), "\\OPEN\\");
 }
 
 // ---- names: 8.3, aliases, case ----

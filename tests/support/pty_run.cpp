@@ -111,12 +111,26 @@ bool PtyRun::wait_for(const std::string &bytes, int timeout_ms) {
   return true;
 }
 
-void PtyRun::settle(int quiet_ms) {
-  while (read_some(quiet_ms)) {}
+void PtyRun::read_what_came() {
+  while (read_some(0)) {}
+}
+
+bool PtyRun::wait_for_turn(int timeout_ms) {
+  bool turn = turns_.wait_for_turn([&] { return pid_; }, std::chrono::milliseconds(timeout_ms),
+                                   [&] { read_what_came(); });
+  read_what_came();
+  return turn;
 }
 
 void PtyRun::send(const std::string &bytes) {
-  if (!bytes.empty() && write(master_, bytes.data(), bytes.size()) < 0) return;
+  if (bytes.empty()) return;
+  turns_.sending(pid_);
+  if (write(master_, bytes.data(), bytes.size()) < 0) return;
+}
+
+void PtyRun::press(const std::string &bytes) {
+  wait_for_turn();
+  send(bytes);
 }
 
 int PtyRun::wait_exit(int timeout_ms) {
@@ -126,7 +140,7 @@ int PtyRun::wait_exit(int timeout_ms) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     read_some(20);
   }
-  settle(50);
+  read_what_came();
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,7 +1,7 @@
 // The real build/mta on a pseudo-terminal of 80 x 25, for what tmux cannot show: the bytes it
 // sends (in any character set), keys sent as bytes, and a terminal of a chosen kind behind it
 // (the terminal model, ambiguous-width characters narrow or wide) that answers its cursor position
-// requests, or one that never answers.
+// requests, or one that never answers; keys sent each in its turn.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/terminal_model.h"
+#include "tests/support/waiting.h"
 
 struct PtyOptions {
   std::vector<std::string> arguments;
@@ -37,9 +38,13 @@ public:
   const TerminalModel &terminal() const { return terminal_; }
   // Reads until the bytes are in the output (true) or timeout_ms pass with no sign of them.
   bool wait_for(const std::string &bytes, int timeout_ms = 5000);
-  // Reads until nothing comes for quiet_ms.
-  void settle(int quiet_ms = 300);
+  // Reads until the program has taken the keys sent and waits for the next (see KeyTurns), and
+  // everything it wrote is in the output; false on timeout.
+  bool wait_for_turn(int timeout_ms = 5000);
+  // Sends the bytes at once, as a terminal passes on what is typed (or answers).
   void send(const std::string &bytes);
+  // Sends the bytes of one key once the program waits for it.
+  void press(const std::string &bytes);
   // Waits for the program's end (at most timeout_ms) and gives its exit code, -1 if none.
   int wait_exit(int timeout_ms = 5000);
   // What the program wrote on standard error.
@@ -48,6 +53,7 @@ public:
 
 private:
   bool read_some(int timeout_ms);
+  void read_what_came();
 
   PtyOptions options_;
   std::filesystem::path directory_;
@@ -57,4 +63,5 @@ private:
   size_t scanned_ = 0;
   int questions_ = 0;
   TerminalModel terminal_;
+  KeyTurns turns_;
 };

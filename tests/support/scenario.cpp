@@ -58,14 +58,30 @@ int TestHost::stat(const std::string &path, HostEntry &entry) {
   return Host::stat(path, entry);
 }
 
+bool TestHost::unreadable(const std::string &path) const {
+  std::filesystem::path asked = std::filesystem::path(path).lexically_normal();
+  for (const auto &directory : unreadable_directories)
+    if (asked.string() == directory.lexically_normal().string() ||
+        asked == (directory / "").lexically_normal())
+      return true;
+  return false;
+}
+
 int TestHost::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
   ++listings;
+  if (unreadable(path)) return -EACCES;
   return Host::list_directory(path, entries);
 }
 
 int TestHost::list_names(const std::string &path, std::vector<HostEntry> &entries) {
   ++listings;
+  if (unreadable(path)) return -EACCES;
   return Host::list_names(path, entries);
+}
+
+int TestHost::probe_directory(const std::string &path) {
+  if (unreadable(path)) return -EACCES;
+  return Host::probe_directory(path);
 }
 
 int TestHost::run_command(const std::string &shell, const std::string &command) {

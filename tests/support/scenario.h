@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
@@ -24,7 +25,10 @@ public:
   int fail_write = 0;
   int fail_close = 0;
   int fail_rename = 0;
-  int fail_sync = 0;      // flushing a file to the disk
+  int fail_sync = 0; // flushing a file to the disk
+  // Directories (host paths) that cannot be read, as without the read permission (which root
+  // has anyway): probing or listing them fails with EACCES.
+  std::vector<std::filesystem::path> unreadable_directories;
   long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
   int writes_before_failure = -1;
   long read_calls = 0; // reads asked for, and the bytes they returned
@@ -46,10 +50,14 @@ public:
   int stat(const std::string &path, HostEntry &entry) override;
   int list_directory(const std::string &path, std::vector<HostEntry> &entries) override;
   int list_names(const std::string &path, std::vector<HostEntry> &entries) override;
+  int probe_directory(const std::string &path) override;
   int run_command(const std::string &shell, const std::string &command) override;
   std::string current_directory() override { return start_directory; }
   int64_t clock_ns() override { return Host::clock_ns() + clock_ahead_ns; }
   const char *environment(const char *name) override;
+
+private:
+  bool unreadable(const std::string &path) const;
 };
 
 class Scenario {

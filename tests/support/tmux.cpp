@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -97,15 +96,32 @@ std::string TmuxSession::query(const std::string &format) const {
       tmux("display-message -p -t " + shell_word(name_) + " " + shell_word(format)));
 }
 
+void TmuxSession::send(const std::string &flags, const std::string &keys) {
+  turns_.sending(reader_pid());
+  tmux("send-keys " + flags + "-t " + shell_word(name_) + " " + shell_word(keys));
+}
+
 void TmuxSession::send_keys(std::initializer_list<std::string> keys) {
   for (const auto &key : keys) {
-    tmux("send-keys -t " + shell_word(name_) + " " + shell_word(key));
-    std::this_thread::sleep_for(60ms); // well past the escape delay: Esc, then q is not Alt+q
+    send("", key);
+    wait_for_turn(60ms);
   }
 }
 
-void TmuxSession::send_text(const std::string &text) {
-  tmux("send-keys -l -t " + shell_word(name_) + " " + shell_word(text));
+void TmuxSession::send_text(const std::string &text) { send("-l ", text); }
+
+bool TmuxSession::wait_for_turn(std::chrono::milliseconds timeout) {
+  return turns_.wait_for_turn([&] { return reader_pid(); }, timeout);
+}
+
+void TmuxSession::press(const std::string &key) {
+  wait_for_turn();
+  send("", key);
+}
+
+void TmuxSession::type_text(const std::string &text) {
+  wait_for_turn();
+  send_text(text);
 }
 
 std::vector<std::string> TmuxSession::screen() const {
@@ -125,6 +141,10 @@ std::string TmuxSession::line_with_attributes(int n) const {
   return out;
 }
 
+std::string TmuxSession::screen_with_attributes() const {
+  return tmux("capture-pane -p -e -N -t " + shell_word(name_));
+}
+
 std::string TmuxSession::dump() const {
   std::string out;
   int n = 0;
@@ -134,12 +154,7 @@ std::string TmuxSession::dump() const {
 
 bool TmuxSession::wait_until(const std::function<bool()> &condition,
                              std::chrono::milliseconds timeout) const {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
+  return ::wait_until(condition, timeout);
 }
 
 bool TmuxSession::wait_for(const std::string &text, int line,
@@ -179,6 +194,17 @@ std::string TmuxSession::pane_tty() const { return query("#{pane_tty}"); }
 
 int TmuxSession::program_pid() const { return child_of(std::atoi(query("#{pane_pid}").c_str())); }
 
+int TmuxSession::reader_pid() const {
+  if (!pane_pid_) pane_pid_ = std::atoi(query("#{pane_pid}").c_str());
+  int pid = pane_pid_;
+  for (int child; pid > 0; pid = child) {
+    std::string id = std::to_string(pid);
+    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+    if (!(children >> child)) break;
+  }
+  return pid;
+}
+
 int TmuxSession::child_of(int parent_pid) {
   std::string wanted = std::to_string(parent_pid);
   for (const auto &entry : fs::directory_iterator("/proc")) {
@@ -208,10 +234,7 @@ std::string TmuxSession::read_text(const std::string &name) const {
 }
 
 void type_slowly(TmuxSession &mta, std::initializer_list<std::string> keys) {
-  for (const auto &key : keys) {
-    mta.send_keys({key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
+  for (const auto &key : keys) mta.press(key);
 }
 
 std::string read_file(const std::filesystem::path &path) {

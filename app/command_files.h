@@ -1,0 +1,21 @@
+// The FILEs of the command line: what each names as the program reads it, and why one is
+// refused before anything is done with it.
+#pragma once
+
+#include <string>
+
+#include "dos/host_paths.h"
+
+class Host;
+
+// A FILE as the program reads it, after binding the host: the word arrives in the locale's
+// encoding, texts inside are Shift-JIS.
+FileArgument file_argument(Host &host, const std::string &file);
+
+// Why a FILE cannot be opened or made as a worksheet; empty when it can. An existing file that
+// begins with a UTF-8 byte order mark is UTF-8 text from another tool, which a load would take as
+// Shift-JIS: it is refused with the way to bring it in.
+std::string refusal(const std::string &file, const FileArgument &argument);
+
+// Whether the host file begins with a UTF-8 byte order mark.
+bool begins_with_byte_order_mark(const std::string &host_path);

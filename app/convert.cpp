@@ -1,0 +1,219 @@
+// --convert-to: each FILE loaded in a batch run of its own, as --print loads it, and written in
+// the target format to DIR/STEM.EXT, where STEM is the host name of the file without its
+// extension. The formats are the rows of TARGET_FORMATS: a new format is one row, its writer
+// putting the loaded, calculated sheet into the file at the path it is given.
+#include "app/convert.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "app/batch_report.h"
+#include "app/command_files.h"
+#include "core/cp932.h"
+#include "dos/dos.h"
+#include "dos/host.h"
+#include "files/sheet_writer.h"
+
+namespace {
+
+// What a writer returns: empty when the file at path was written, else the reason. stem names
+// the sheet.
+using FormatWriter = std::string (*)(const std::string &path, const std::string &stem);
+
+struct TargetFormat {
+  const char *name;      // as --convert-to takes it
+  const char *extension; // of the output, with its dot
+  FormatWriter write;
+};
+
+// The lines of a SheetWriter, each ended by LF, into a host file; keeps the first error.
+class HostFileSink final : public LineSink {
+public:
+  explicit HostFileSink(FILE *file) : file_(file) {}
+  void put_line(std::string_view line) override {
+    if (!error_.empty()) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fputc('\n', file_) == EOF)
+      error_ = std::strerror(errno);
+  }
+  std::string close() {
+    if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    return error_;
+  }
+
+private:
+  FILE *file_;
+  std::string error_;
+};
+
+std::string write_csv(const std::string &path, const std::string &) {
+  FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file) return std::strerror(errno);
+  HostFileSink sink(file);
+  csv_writer()(sink);
+  return sink.close();
+}
+
+// The workbook writer adds its row here.
+constexpr TargetFormat TARGET_FORMATS[] = {
+    {"csv", ".csv", write_csv},
+};
+
+const TargetFormat &target_format(const std::string &name) {
+  for (const TargetFormat &format : TARGET_FORMATS)
+    if (name == format.name) return format;
+  return TARGET_FORMATS[0];
+}
+
+using FileIdentity = std::pair<uint64_t, uint64_t>; // device and inode
+
+bool identity_of(const std::string &path, FileIdentity &identity) {
+  HostEntry entry;
+  if (path.empty() || dos_host().stat(path, entry) != 0) return false;
+  identity = {entry.device, entry.inode};
+  return true;
+}
+
+// The files that the FILEs name, found in one run before anything is written.
+std::set<FileIdentity> input_identities(const std::vector<std::string> &files) {
+  std::set<FileIdentity> inputs;
+  run_batch_without_load("", [&] {
+    for (const std::string &file : files) {
+      FileArgument argument = resolve_file_argument(file, cp932::from_locale(file));
+      if (FileIdentity identity; identity_of(argument.host_path, identity)) inputs.insert(identity);
+    }
+    return 0;
+  });
+  return inputs;
+}
+
+std::string stem_of(const std::string &host_path) {
+  std::string name = host_path.substr(host_path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The output goes to a new file beside it, which replaces it only when complete and flushed to
+// the disk, as a save replaces its file: a failed conversion leaves an older output as it was.
+std::string write_replacing(const std::string &target, const TargetFormat &format,
+                            const std::string &stem) {
+  size_t slash = target.rfind('/');
+  std::string scratch = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+  int fd = mkstemp(scratch.data());
+  if (fd < 0) return std::strerror(errno);
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  std::string error = format.write(scratch, stem);
+  if (error.empty()) {
+    fd = open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) error = std::strerror(errno);
+    if (fd >= 0) close(fd);
+  }
+  if (error.empty() && rename(scratch.c_str(), target.c_str()) != 0) error = std::strerror(errno);
+  if (!error.empty()) unlink(scratch.c_str());
+  return error;
+}
+
+// "files done of all" on standard error when it is a terminal and there is more than one FILE,
+// taken off the line before anything else is written there, and at the end.
+class Progress {
+public:
+  explicit Progress(size_t total) : total_(total), wanted_(total > 1 && isatty(STDERR_FILENO)) {}
+  ~Progress() { clear(); }
+  Progress(const Progress &) = delete;
+  Progress &operator=(const Progress &) = delete;
+
+  void clear() {
+    if (on_line_) std::fputs("\r\033[K", stderr);
+    on_line_ = false;
+  }
+  void show(size_t done) {
+    if (!wanted_) return;
+    std::fprintf(stderr, "\rmta: %zu of %zu files converted", done, total_);
+    on_line_ = true;
+  }
+
+private:
+  size_t total_;
+  bool wanted_;
+  bool on_line_ = false;
+};
+
+struct Conversion {
+  const ConvertRequest &request;
+  const TargetFormat &format;
+  std::set<FileIdentity> inputs;
+  std::set<std::string> outputs; // written in this run
+};
+
+// The loaded FILE written; false, said on standard error, when it was not.
+bool convert_one(Conversion &conversion, const std::string &file, const std::string &host_path) {
+  std::string stem = stem_of(host_path);
+  std::string dir = conversion.request.outdir.empty() ? "." : conversion.request.outdir;
+  std::string output = dir + "/" + stem + conversion.format.extension;
+  std::string shown = conversion.request.outdir.empty() ? output.substr(2) : output;
+  FileIdentity identity;
+  if (identity_of(output, identity) && conversion.inputs.count(identity)) {
+    report_failure(file, shown + " would replace an input; give another --outdir");
+    return false;
+  }
+  std::string output_name = stem + conversion.format.extension;
+  if (!conversion.outputs.insert(dos_host().real_path(dir) + "/" + output_name).second) {
+    report_failure(file, shown + " is the output of an earlier FILE of the same name");
+    return false;
+  }
+  if (std::string error = write_replacing(output, conversion.format, stem); !error.empty()) {
+    report_failure(file, shown + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+bool is_directory(const std::string &path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+std::string format_names() {
+  std::string names;
+  for (const TargetFormat &format : TARGET_FORMATS)
+    names += (names.empty() ? "" : ", ") + std::string(format.name);
+  return names;
+}
+
+bool is_format_name(const std::string &name) {
+  for (const TargetFormat &format : TARGET_FORMATS)
+    if (name == format.name) return true;
+  return false;
+}
+
+int run_convert(const ConvertRequest &request) {
+  if (!request.outdir.empty() && !is_directory(request.outdir)) {
+    report_failure(request.outdir, "no such directory (--outdir)");
+    return 1;
+  }
+  Conversion conversion{
+      request, target_format(request.format), input_identities(request.files), {}};
+  Progress progress(request.files.size());
+  int code = 0;
+  for (size_t i = 0; i < request.files.size(); ++i) {
+    progress.clear();
+    const std::string &file = request.files[i];
+    auto output = [&](const std::string &host_path) {
+      return convert_one(conversion, file, host_path);
+    };
+    if (run_batch(file, output) != 0) code = 1;
+    progress.show(i + 1);
+  }
+  return code;
+}

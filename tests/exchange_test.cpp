@@ -1,0 +1,333 @@
+// The exchange with other tools, through the real binary: --convert-to csv and --print --csv give
+// the same UTF-8 CSV, --import brings it back to a worksheet with the same values, a field that
+// does not fit refuses the import without writing anything, and a UTF-8 FILE with a byte order
+// mark is refused in every mode.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/sjis.h"
+#include "tests/support/run_mta.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path EXAMPLES = fs::path(MTA_SOURCE_DIR) / "examples";
+const char *const EXAMPLE_NAMES[] = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
+
+class Exchange : public ::testing::Test {
+protected:
+  // In the directory, with a UTF-8 locale and the host's / as drive A:.
+  Outcome run(const std::string &arguments) {
+    return run_mta(arguments, "cd '" + dir.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 ");
+  }
+  void write(const std::string &name, const std::string &bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string &name) { return read_whole_file((dir / name).string()); }
+  std::set<std::string> names_in(const fs::path &folder) {
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  void copy_examples() {
+    for (const char *name : EXAMPLE_NAMES) fs::copy_file(EXAMPLES / name, dir / name);
+  }
+
+  // What --import writes from each worksheet's CSV gives back, through --print --csv, that CSV.
+  void expect_round_trip(const std::vector<std::string> &worksheets) {
+    std::string files;
+    for (const std::string &name : worksheets) files += " " + name;
+    fs::create_directory(dir / "out");
+    Outcome converted = run("--convert-to csv --outdir out" + files);
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    for (const std::string &name : worksheets) {
+      std::string csv = "out/" + fs::path(name).stem().string() + ".csv";
+      Outcome imported = run("--import " + csv + " BACK.TXT --force");
+      ASSERT_EQ(imported.exit_code, 0) << name << ": " << imported.err << read(csv);
+      Outcome printed = run("--print --csv BACK.TXT");
+      EXPECT_EQ(printed.out, read(csv)) << name;
+    }
+  }
+
+  TemporaryDirectory temporary{"mta-exchange"};
+  const fs::path dir = temporary.path;
+};
+
+// Values as the report shows them, no width line, LF line ends.
+TEST_F(Exchange, TheSalesTableAsCsv) {
+  copy_examples();
+  const std::string expected = "品名,数量,単価,金額\n"
+                               "りんご,12,150,1800\n"
+                               "みかん,30,40,1200\n"
+                               "バナナ,8,210,1680\n"
+                               "ぶどう,5,480,2400\n"
+                               "もも,6,320,1920\n"
+                               "合計,61,,9000\n"
+                               "平均,12.2,240.0,1800.0\n";
+  Outcome printed = run("--print --csv URIAGE.TXT");
+  EXPECT_EQ(printed.exit_code, 0) << printed.err;
+  EXPECT_EQ(printed.out, expected);
+  Outcome converted = run("--convert-to csv URIAGE.TXT");
+  EXPECT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(converted.out + converted.err, "");
+  EXPECT_EQ(read("URIAGE.csv"), expected);
+}
+
+// Quotes only where a field needs them; a row without texts up to the last one is a record of
+// empty fields; the record ends at the last column that holds a text anywhere.
+TEST_F(Exchange, FieldsAreQuotedAsOtherToolsReadThem) {
+  write("QUOTE.TXT", sjis::from_utf8("a\"b, 5,表\\\r\n\r\n,,+7/2\r\n") + "\x81\xA6\x97\xF1\x95\x9D"
+                                                                         " 3 4 5 10 10 10 10\r\n");
+  Outcome printed = run("--print --csv QUOTE.TXT");
+  EXPECT_EQ(printed.exit_code, 0) << printed.err;
+  EXPECT_EQ(printed.out, "\"a\"\"b\", 5,表\\\n,,\n,,3.5\n");
+}
+
+TEST_F(Exchange, SeveralFilesGoToTheOutdirAndOneFailingLeavesTheOthers) {
+  copy_examples();
+  fs::create_directory(dir / "out");
+  Outcome run_all = run("--convert-to csv --outdir out URIAGE.TXT NOPE.TXT WARIZAN.TXT YOSAN.TXT");
+  EXPECT_EQ(run_all.exit_code, 1);
+  EXPECT_EQ(run_all.err, "mta: NOPE.TXT: ファイルが有りません。\n");
+  EXPECT_EQ(names_in(dir / "out"),
+            (std::set<std::string>{"URIAGE.csv", "WARIZAN.csv", "YOSAN.csv"}));
+  for (const char *name : EXAMPLE_NAMES) {
+    std::string stem = fs::path(name).stem().string();
+    EXPECT_EQ(read("out/" + stem + ".csv"), run("--print --csv " + std::string(name)).out);
+  }
+  Outcome missing = run("--convert-to csv --outdir nowhere URIAGE.TXT");
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "mta: nowhere: no such directory (--outdir)\n");
+}
+
+// STEM is the host name without its extension; an older output is replaced whole.
+TEST_F(Exchange, TheOutputIsNamedAfterTheHostFile) {
+  write("budget-2024.txt", "a,1\r\n");
+  write("budget-2024.csv", "an older output that is longer than the new one\n");
+  Outcome converted = run("--convert-to=csv BUDGET~1.TXT");
+  EXPECT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(read("budget-2024.csv"), "a,1\n");
+  EXPECT_EQ(names_in(dir), (std::set<std::string>{"budget-2024.txt", "budget-2024.csv"}));
+}
+
+// A worksheet named .csv would be its own output; two FILEs of one stem would write one output.
+TEST_F(Exchange, AnOutputThatWouldReplaceAnInputIsRefused) {
+  write("SHEET.CSV", "a,1\r\n");
+  write("SHEET.csv", "x,2\r\n");
+  fs::create_directories(dir / "b");
+  write("b/OTHER.TXT", "b,2\r\n");
+  write("OTHER.TXT", "o,3\r\n");
+  Outcome self = run("--convert-to csv SHEET.csv");
+  EXPECT_EQ(self.exit_code, 1);
+  EXPECT_EQ(self.err, "mta: SHEET.csv: SHEET.csv would replace an input; give another --outdir\n");
+  EXPECT_EQ(read("SHEET.csv"), "x,2\r\n");
+  Outcome same_stem = run("--convert-to csv OTHER.TXT b/OTHER.TXT");
+  EXPECT_EQ(same_stem.exit_code, 1);
+  EXPECT_EQ(same_stem.err,
+            "mta: b/OTHER.TXT: OTHER.csv is the output of an earlier FILE of the same name\n");
+  EXPECT_EQ(read("OTHER.csv"), "o,3\n");
+}
+
+TEST_F(Exchange, TheExamplesComeBackFromTheirCsv) {
+  copy_examples();
+  expect_round_trip({"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"});
+}
+
+// A worksheet of random texts weighted to the edges: wrapping, division, averages, forward and
+// invalid references, labels with leading numbers, quotes inside, blanks, Japanese with a second
+// byte 5Ch, half-width katakana and NEC codes; and random widths.
+std::string random_worksheet(std::mt19937 &rng) {
+  const char *const texts[] = {"",
+                               "",
+                               "",
+                               "12",
+                               "-7",
+                               "12.9",
+                               "1.2.3",
+                               "-",
+                               "2147483647",
+                               "0",
+                               "+A1*B2",
+                               "+B3/C1",
+                               "+7/0",
+                               "+2147483647*2",
+                               "+A150",
+                               "@SUM(A1..A9)",
+                               "@AVG(B1..F1)",
+                               "@SUM(G1..G150)",
+                               "@AVG(A2..A3)",
+                               "+-2147483647-2",
+                               "+D9",
+                               "+A1+B1+C1",
+                               "+H1",
+                               "品名",
+                               "表\\",
+                               " 5",
+                               "12abc",
+                               "a\"b",
+                               "ｶﾀｶﾅ",
+                               "①②",
+                               "～－",
+                               "１２",
+                               "合計 ",
+                               "Ω"};
+  std::uniform_int_distribution<size_t> pick(0, std::size(texts) - 1);
+  std::uniform_int_distribution<int> rows(1, 40), cols(1, 7), width(1, 12);
+  std::string file;
+  int row_count = rows(rng), col_count = cols(rng);
+  for (int r = 0; r < row_count; ++r) {
+    for (int c = 0; c < col_count; ++c) {
+      if (c > 0) file += ",";
+      file += sjis::from_utf8(texts[pick(rng)]);
+    }
+    file += "\r\n";
+  }
+  file += sjis::from_utf8("※列幅");
+  for (int c = 0; c < 7; ++c) file += " " + std::to_string(width(rng));
+  return file + "\r\n";
+}
+
+TEST_F(Exchange, RandomSheetsComeBackFromTheirCsv) {
+  std::mt19937 rng(23);
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("R" + std::to_string(i) + ".TXT");
+    write(names.back(), random_worksheet(rng));
+  }
+  expect_round_trip(names);
+}
+
+// Each refusal names the row and column, exits with 1 and writes nothing.
+TEST_F(Exchange, AnImportThatDoesNotFitWritesNothing) {
+  std::string rows_151;
+  for (int i = 0; i < 151; ++i) rows_151 += "1\r\n";
+  struct Case {
+    std::string csv, message;
+  };
+  const Case cases[] = {
+      {"a,b,c,d,e,f,g,h\n", "row 1, field 8: more than 7 fields (columns A to G)"},
+      {rows_151, "row 151: more than 150 rows"},
+      {"1\n2,あいうえおかきくけこさしすせそたちつてとな\n",
+       "row 2, column B: 42 bytes as Shift-JIS, more than a cell's 40"},
+      {"a,€\n", "row 1, column B: U+20AC (€) has no Shift-JIS form"},
+      {"a,b\n\xC3\n", "row 2, column A: invalid UTF-8"},
+      {"a,\"x\ny\"\n", "row 1, column B: a line break, which a cell cannot hold"},
+      {"1,+A1+B1+C1\n", "row 1, column B: an invalid formula, which mta refuses when typed"},
+  };
+  for (const Case &c : cases) {
+    write("IN.csv", c.csv);
+    Outcome imported = run("--import IN.csv NEW.TXT");
+    EXPECT_EQ(imported.exit_code, 1) << c.message;
+    EXPECT_EQ(imported.err, "mta: IN.csv: " + c.message + "\n");
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"IN.csv"}) << c.message;
+  }
+}
+
+TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
+  write("IN.csv", "\xEF\xBB\xBF品名,+A2*2\r\n3\r\n");
+  write("OLD.TXT", "old\r\n");
+  Outcome refused = run("--import IN.csv OLD.TXT");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "mta: OLD.TXT: exists; --force replaces it\n");
+  EXPECT_EQ(read("OLD.TXT"), "old\r\n");
+  Outcome forced = run("--import IN.csv OLD.TXT --force");
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(read("OLD.TXT"), sjis::from_utf8("品名,+A2*2\r\n3,\r\n※列幅 10 10 10 10 10 10 10\r\n"));
+  Outcome not_a_name = run("--import IN.csv new-sheet.txt");
+  EXPECT_EQ(not_a_name.exit_code, 1);
+  EXPECT_EQ(not_a_name.err, "mta: new-sheet.txt: not an 8.3 name; a new worksheet needs a name "
+                            "such as NEWSHEET.TXT\n");
+  Outcome no_csv = run("--import NONE.csv NEW.TXT");
+  EXPECT_EQ(no_csv.exit_code, 1);
+  EXPECT_EQ(no_csv.err, "mta: NONE.csv: No such file or directory\n");
+}
+
+// UTF-8 text from another tool would load as mojibake: every mode refuses it and names --import.
+TEST_F(Exchange, AFileWithAByteOrderMarkIsRefusedInEveryMode) {
+  write("UTF8.TXT", "\xEF\xBB\xBF品名,1\r\n");
+  const std::string refusal = "mta: UTF8.TXT: UTF-8 text (it begins with a byte order mark), not "
+                              "a Shift-JIS worksheet; for a CSV: mta --import UTF8.TXT WORKSHEET\n";
+  struct Case {
+    const char *arguments;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"UTF8.TXT", 2},
+      {"--print UTF8.TXT", 1},
+      {"--print --csv UTF8.TXT", 1},
+      {"--convert-to csv UTF8.TXT", 1},
+  };
+  for (const Case &c : cases) {
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(outcome.out, "") << c.arguments;
+    EXPECT_EQ(outcome.err, refusal) << c.arguments;
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"UTF8.TXT"}) << c.arguments;
+  }
+}
+
+TEST_F(Exchange, AStandardOutputThatCannotBeWrittenFails) {
+  copy_examples();
+  for (const char *arguments : {"--help", "--version", "--print URIAGE.TXT",
+                                "--print --csv URIAGE.TXT", "--print --sjis URIAGE.TXT"}) {
+    Outcome outcome = run(std::string(arguments) + " >/dev/full");
+    EXPECT_EQ(outcome.exit_code, 1) << arguments;
+    EXPECT_EQ(outcome.err, "mta: write error: No space left on device\n") << arguments;
+  }
+}
+
+// Standard error on a pseudo-terminal: what the program wrote there, and its exit code.
+Outcome run_with_terminal_error(const std::vector<std::string> &arguments, const fs::path &cwd) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char *> argv{const_cast<char *>(MTA_BINARY)};
+    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MTA_BINARY, argv.data());
+    _exit(127);
+  }
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, n);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+TEST_F(Exchange, ProgressIsShownOnATerminalAndClearedAtTheEnd) {
+  copy_examples();
+  Outcome outcome =
+      run_with_terminal_error({"--convert-to", "csv", "URIAGE.TXT", "NOPE.TXT", "YOSAN.TXT"}, dir);
+  EXPECT_EQ(outcome.exit_code, 1);
+  const std::string clear = "\r\x1b[K";
+  EXPECT_EQ(outcome.err, "\rmta: 1 of 3 files converted" + clear +
+                             "mta: NOPE.TXT: ファイルが有りません。\r\n"
+                             "\rmta: 2 of 3 files converted" +
+                             clear + "\rmta: 3 of 3 files converted" + clear);
+  Outcome one_file = run_with_terminal_error({"--convert-to", "csv", "URIAGE.TXT"}, dir);
+  EXPECT_EQ(one_file.exit_code, 0);
+  EXPECT_EQ(one_file.err, "");
+}
+
+} // namespace
