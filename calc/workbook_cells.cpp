@@ -122,10 +122,12 @@ WorkbookCell written_cell(std::string_view text, const FormulaResult &result) {
   return text_cell(text);
 }
 
-// How the engine reads a cell: as an operand (through TRUNC or N() where the workbook holds a
-// fraction or a text) and in a SUM over a range, which takes a number as it is and skips a text.
+// How the engine reads a cell: as an operand (through TRUNC where the workbook holds a fraction)
+// and in a SUM over a range, which takes a number as it is and skips a text. A text is no
+// operand: engines differ in which texts an operator or N() reads as numbers (Gnumeric's N(" 5")
+// is 5, LibreOffice's 0).
 struct EngineView {
-  std::string_view wrapper; // "", "TRUNC" or "N"
+  std::optional<std::string_view> wrapper; // "" or "TRUNC"; none for a text
   int64_t operand = 0;
   std::optional<int64_t> in_sum; // none where SUM would add a fraction
 };
@@ -133,7 +135,7 @@ struct EngineView {
 EngineView engine_view(const WorkbookCell &cell, const FormulaResult &result) {
   switch (cell.kind) {
   case WorkbookCellKind::Empty: return {"", 0, 0};
-  case WorkbookCellKind::Text: return {"N", 0, 0};
+  case WorkbookCellKind::Text: return {std::nullopt, 0, 0};
   case WorkbookCellKind::Number: {
     double whole = std::trunc(cell.number);
     if (whole == cell.number) return {"", static_cast<int64_t>(whole), static_cast<int64_t>(whole)};
@@ -215,11 +217,11 @@ private:
     int place = pass_place(ref.col, ref.row);
     if (place == reader) return std::nullopt;
     const EngineView &view = views_[to_index(place)];
-    if (view.operand != read_by_pass(place, reader)) return std::nullopt;
+    if (!view.wrapper || view.operand != read_by_pass(place, reader)) return std::nullopt;
     if (is_formula_place(place)) references.push_back(place);
     std::string name = cell_reference(ref.col, ref.row);
     std::string wrapped =
-        view.wrapper.empty() ? name : std::string(view.wrapper) + "(" + name + ")";
+        view.wrapper->empty() ? name : std::string(*view.wrapper) + "(" + name + ")";
     return EngineOperand{wrapped, view.operand, false};
   }
 

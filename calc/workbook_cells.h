@@ -6,7 +6,8 @@
 // make it after a load. The engine sees, for every cell a formula reads, the value the workbook
 // holds there; a formula is live only when that is what the pass read:
 // - a number text is a number only when its value and number format give back its text; a text
-//   ("5kg", "１２", "1-2") is read as 0 (N()), so a text whose leading number counts is no match;
+//   ("5kg", "１２", "1-2") is no operand (engines differ in which texts they read as numbers), and
+//   in a range, where SUM skips it, it matches only when mta reads 0 from it;
 // - "12.9" is read through TRUNC, a one-decimal result too (its stored value is the integer part);
 //   in a range, where SUM reads the number itself, only an integer matches;
 // - a cell later in the pass (or the formula's own) was read with its value from before the

@@ -45,7 +45,7 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
       {{{"A1", "1"}, {"C1", "+A1/20"}}, "C1", "=ROUND(A1*10/20,0)/10", 0.1},
       {{{"C1", "+7/2"}, {"D1", "+C1*10"}}, "D1", "=TRUNC(C1)*10", 30},
       {{{"A1", "12.9"}, {"B1", "+A1*2"}}, "B1", "=TRUNC(A1)*2", 24},
-      {{{"A1", "日本"_sj}, {"B1", "+A1+3"}}, "B1", "=N(A1)+3", 3},
+      {{{"A1", "日本"_sj}, {"A2", "12"}, {"A3", "@SUM(A1..A2)"}}, "A3", "=SUM(A1:A2)", 12},
       {{{"A1", "2147483647"}, {"B1", "+A1-1"}}, "B1", "=A1-1", 2147483646},
       {{{"B1", "+A1*2147483648"}}, "B1", "=A1*(-2147483648)", 0},
       {{{"A1", "3"}, {"B1", "+A1*2.5"}}, "B1", "=A1*0", 0},
@@ -63,7 +63,9 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
       {{{"A1", "3.14abc"}, {"B1", "+A1*2"}}, "B1", "", 6},
       {{{"A1", "１２"_sj}, {"B1", "+A1+1"}}, "B1", "", 13},
       {{{"A1", "12.5円"_sj}, {"A3", "@SUM(A1..A2)"}}, "A3", "", 12},
-      {{{"A1", "5kg"}, {"B1", "+A1*2"}}, "B1", "=N(A1)*2", 0},
+      // A text as an operand: engines read texts differently.
+      {{{"A1", "5kg"}, {"B1", "+A1*2"}}, "B1", "", 0},
+      {{{"A1", " 5"}, {"B1", "+A1*2"}}, "B1", "", 0},
       // A fraction in a range: SUM would add it as it is.
       {{{"A1", "12.9"}, {"A2", "@SUM(A1..A1)"}}, "A2", "", 12},
       {{{"A1", "+7/2"}, {"A2", "@SUM(A1..A1)"}}, "A2", "", 3},
