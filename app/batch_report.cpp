@@ -146,7 +146,7 @@ int load_and_write(const std::string &file, const BatchOutput &output) {
 }
 
 int guarded(const std::string &file, const std::function<int()> &body) {
-  fatal_stop_throws = true;
+  ThrowingFatalStops headless;
   try {
     return body();
   } catch (const FatalStop &stop) {

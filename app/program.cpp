@@ -5,17 +5,13 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "calc/recalc.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
-#include "core/sheet.h"
+#include "core/run_state.h"
 #include "dos/dos.h"
 #include "dos/host.h"
-#include "editing/editing.h"
-#include "files/selector.h"
 #include "files/session.h"
-#include "grid/navigation.h"
 
 namespace {
 
@@ -26,20 +22,6 @@ long pause_calibration(Host &host) {
   char *end = nullptr;
   long value = std::strtol(text, &end, 10);
   return (*end != '\0' || value < 0) ? 532 : value;
-}
-
-// Every piece of global state gets its start-up value, so that one process can run the program
-// many times (the tests do).
-void reset_program_state() {
-  app = AppState{};
-  error_text.clear();
-  reset_sheet();
-  reset_navigation();
-  reset_editing();
-  reset_calc();
-  reset_selector();
-  oak_mode = 0;
-  oak_service_calls = 0;
 }
 
 // The command tail, with one leading blank removed.
@@ -68,7 +50,7 @@ void exit_sequence() {
 
 void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
                    Host &host) {
-  reset_program_state();
+  reset_run_state();
   screen_init(console);
   keyboard_init(keyboard);
   DirectoryActionScope one_listing_per_action;

@@ -5,10 +5,13 @@
 
 #include "calc/evaluate.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 
 StrVar<80> undo_text;
+const ResetEachRun undo_text_each_run(undo_text);
 int32_t undo_value = 0;
+const ResetEachRun undo_value_each_run(undo_value);
 
 namespace {
 
@@ -46,9 +49,4 @@ bool recalculate_after_edit(int col, int row) {
   set_cell_value(col, row, undo_value);
   recalculate_all();
   return true;
-}
-
-void reset_calc() {
-  undo_text.clear();
-  undo_value = 0;
 }

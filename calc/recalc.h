@@ -24,6 +24,3 @@ void recalculate_all_cleaning_up(const CleanUpQuestion &ask);
 // As recalculate_all, but at the first invalid formula the edited cell gets its restore point back
 // and the sheet is recalculated from it. Returns whether the edit was undone so.
 bool recalculate_after_edit(int col, int row);
-
-// The restore point emptied, as at start-up.
-void reset_calc();

@@ -1,9 +1,12 @@
 // The OAK input method's mode reset. No input method can be driven from a terminal program, so
 // the mode byte lives in memory; the reset's rules still apply to it.
 #include "console/keys.h"
+#include "core/run_state.h"
 
 uint8_t oak_mode = 0;
+const ResetEachRun oak_mode_each_run(oak_mode);
 int oak_service_calls = 0;
+const ResetEachRun oak_service_calls_each_run(oak_service_calls);
 
 void reset_oak_mode() {
   ++oak_service_calls;

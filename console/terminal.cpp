@@ -1,10 +1,11 @@
 // Opening and closing the terminal, and the signals around it: the terminal modes are saved
-// before ncurses starts and given back exactly at close, on SIGTERM and SIGHUP, while another
-// program runs and while the program is stopped (SIGTSTP); when it continues (after SIGTSTP or
-// SIGSTOP alike) its modes are set again and the screen sent again. SIGINT never ends the
-// program; SIGWINCH only marks a resize, and is let through only while the program waits for a
-// key, so it never interrupts anything half-way. A terminal that hangs up without a SIGHUP (the
-// program in a session of its own, or SIGHUP blocked) ends the program as SIGHUP does.
+// before ncurses starts and given back exactly at close, on every signal whose default action ends
+// the process (which then ends by that signal, as it would have), while another program runs and
+// while the program is stopped (SIGTSTP); when it continues (after SIGTSTP or SIGSTOP alike) its
+// modes are set again and the screen sent again. SIGINT never ends the program; SIGWINCH only
+// marks a resize, and is let through only while the program waits for a key, so it never
+// interrupts anything half-way. A terminal that hangs up without a SIGHUP (the program in a
+// session of its own, or SIGHUP blocked) ends the program as SIGHUP does.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -23,13 +24,34 @@
 
 namespace {
 
-constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+// The signals the program handles for itself; their actions are given back at close.
+constexpr int SIGNALS[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+
+// Every signal whose default action ends the process (the real-time signals too, below): each
+// gives the terminal back, then ends the process by its default action, or goes on to the handler
+// that was there before (a sanitizer's report of a fault). One that the program was started with
+// ignored (nohup) stays ignored.
+constexpr int ENDING_SIGNALS[] = {
+    SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGPIPE,   SIGIO,  SIGPWR,  SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 TerminalDevice *open_device = nullptr;
 SCREEN *curses_screen = nullptr;
 struct termios saved_modes;
 struct termios program_modes; // as ncurses set them, for a continue after SIGSTOP
 struct sigaction saved_actions[std::size(SIGNALS)];
+sigset_t ending_caught; // the ending signals that have the handler
+// The handlers that ending signals had before, for the few that had one.
+struct ForeignAction {
+  int signal;
+  struct sigaction action;
+};
+ForeignAction foreign_actions[8];
+size_t foreign_count = 0;
 sigset_t saved_mask;
 volatile sig_atomic_t resize_signalled = 0;
 volatile sig_atomic_t terminal_taken = 0; // ncurses has the terminal (not closed, not suspended)
@@ -43,7 +65,10 @@ size_t restore_length = 0;
 void on_resize(int) { resize_signalled = 1; }
 void on_interrupt(int) {}
 
-// From a signal handler: only calls that are safe there.
+// The one way the terminal is given back from a signal (an ending signal, a stop): the restore
+// bytes, then the modes it was found in. Only calls that are safe in a handler. Whatever the
+// program asks of the terminal at start (a mode, a key report) puts its undo into the restore
+// bytes (prepare_restore_bytes), so that it is undone here too.
 void give_back_from_handler() {
   if (!terminal_taken) return;
   ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
@@ -57,10 +82,22 @@ void take_back_from_handler() {
   continued = 1;
 }
 
-void on_termination(int sig) {
-  give_back_from_handler();
+// The action an ending signal had before the program took it: its default, or a handler.
+void put_back_action(int sig) {
+  for (size_t i = 0; i < foreign_count; ++i)
+    if (foreign_actions[i].signal == sig) {
+      sigaction(sig, &foreign_actions[i].action, nullptr);
+      return;
+    }
   signal(sig, SIG_DFL);
-  raise(sig); // delivered when the handler returns: the program ends by the signal
+}
+
+// Delivered again when the handler returns (a fault, when its instruction runs again): the program
+// ends by the signal, with the status (and core dump) that its default action gives.
+void on_ending_signal(int sig) {
+  give_back_from_handler();
+  put_back_action(sig);
+  raise(sig);
 }
 
 void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
@@ -69,6 +106,20 @@ void set_action(int sig, void (*handler)(int), struct sigaction *saved) {
   action.sa_flags = SA_RESTART;
   action.sa_handler = handler;
   sigaction(sig, &action, saved);
+}
+
+void take_ending_signal(int sig) {
+  struct sigaction was {};
+  if (sigaction(sig, nullptr, &was) != 0) return;
+  bool has_handler =
+      (was.sa_flags & SA_SIGINFO) || (was.sa_handler != SIG_DFL && was.sa_handler != SIG_IGN);
+  if (!has_handler && was.sa_handler != SIG_DFL) return; // ignored
+  if (has_handler) {
+    if (foreign_count == std::size(foreign_actions)) return;
+    foreign_actions[foreign_count++] = {sig, was};
+  }
+  set_action(sig, on_ending_signal, nullptr);
+  sigaddset(&ending_caught, sig);
 }
 
 // Raises sig with its default action, unblocked for the moment: whatever the default does
@@ -104,9 +155,14 @@ void (*handler_of(int sig))(int) {
   case SIGWINCH: return on_resize;
   case SIGINT: return on_interrupt;
   case SIGTSTP: return on_suspend;
-  case SIGCONT: return on_continue;
-  default: return on_termination;
+  default: return on_continue;
   }
+}
+
+// Calls f with each ending signal: the table's, then the real-time ones.
+template <typename F> void for_each_ending_signal(F f) {
+  for (int sig : ENDING_SIGNALS) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
 }
 
 bool has_capability(const char *s) { return s && s != reinterpret_cast<const char *>(-1); }
@@ -127,11 +183,6 @@ std::string capability(const char *name) {
   return text;
 }
 
-void append_capability(const char *name) {
-  for (char c : capability(name))
-    if (restore_length < sizeof restore_bytes) restore_bytes[restore_length++] = c;
-}
-
 // Rewrites a capability in place (its storage belongs to ncurses) with a text no longer than it.
 void shorten_capability(const char *name, const char *text) {
   char *s = tigetstr(name);
@@ -148,9 +199,67 @@ void economise_attribute_changes() {
   shorten_capability("sgr0", "\033[m");
 }
 
+// The text without character-set switching: SO and SI, and the designations ESC ( x, ESC ) x,
+// ESC * x and ESC + x but ESC ( B (ASCII as the first set, as it always is). The program draws
+// no character of an alternate set, and a designation hurts where the terminal's sets carry the
+// locale's characters: screen's and tmux's entries enable the line-drawing set with ESC ) 0, and
+// under luit in an EUC-JP locale that set then takes the place of the double-byte one (りんご
+// shown as $┘$⎽$4).
+std::string without_charset_switching(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\016' || c == '\017') continue;
+    if (c == '\033' && i + 2 < text.size() && std::strchr("()*+", text[i + 1]) &&
+        text.compare(i, 3, "\033(B") != 0) {
+      i += 2;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Every undo of what the program asks of the terminal is here: attributes off, cursor shown,
+// keypad off, the normal screen again. A request added at start adds its undo to this list (it
+// is sent at close, on every ending signal and at a stop).
 void prepare_restore_bytes() {
   restore_length = 0;
-  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    for (char c : without_charset_switching(capability(name)))
+      if (restore_length < sizeof restore_bytes) restore_bytes[restore_length++] = c;
+}
+
+// No character-set switching from ncurses either: the entries that enable, enter and leave the
+// alternate set are emptied (sgr0 and sgr lose their SI and SO where the entry is ANSI and
+// economise_attribute_changes shortens them).
+void drop_charset_switching() {
+  for (const char *name : {"enacs", "smacs", "rmacs"}) shorten_capability(name, "");
+}
+
+// ncurses keeps its start-up strings (enacs among them) until it first sends anything, which is
+// when the keypad is switched on: that goes through a pipe, and its bytes on to the terminal
+// without the character-set switching. Nothing in it works on the terminal's modes, which a pipe
+// would not take; the few dozen bytes fit in the pipe.
+void switch_keypad_on() {
+  int pipe_ends[2];
+  int terminal = dup(STDOUT_FILENO);
+  if (terminal < 0 || pipe(pipe_ends) != 0) {
+    if (terminal >= 0) ::close(terminal);
+    keypad(stdscr, TRUE);
+    return;
+  }
+  dup2(pipe_ends[1], STDOUT_FILENO);
+  keypad(stdscr, TRUE);
+  dup2(terminal, STDOUT_FILENO);
+  ::close(terminal);
+  ::close(pipe_ends[1]);
+  std::string bytes;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<size_t>(n));
+  ::close(pipe_ends[0]);
+  write_to_terminal(without_charset_switching(bytes));
 }
 
 void block_resize_signal(bool block) {
@@ -165,11 +274,17 @@ void install_signal_handlers() {
   sigprocmask(SIG_SETMASK, nullptr, &saved_mask);
   for (size_t i = 0; i < std::size(SIGNALS); ++i)
     set_action(SIGNALS[i], handler_of(SIGNALS[i]), &saved_actions[i]);
+  sigemptyset(&ending_caught);
+  foreign_count = 0;
+  for_each_ending_signal(take_ending_signal);
   block_resize_signal(true);
 }
 
 void remove_signal_handlers() {
   for (size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &saved_actions[i], nullptr);
+  for_each_ending_signal([](int sig) {
+    if (sigismember(&ending_caught, sig) == 1) put_back_action(sig);
+  });
   sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
 
@@ -182,7 +297,7 @@ void set_input_and_output_modes() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  switch_keypad_on();
   nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
   set_escdelay(25);
@@ -300,6 +415,7 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   set_input_and_output_modes();
   define_modified_keys();
   economise_attribute_changes();
+  drop_charset_switching();
   prepare_restore_bytes();
   if (auto codes = own_drawing_codes()) renderer_.emplace(std::move(*codes));
   if (!renderer_) resize_term(lines, columns);
@@ -363,8 +479,11 @@ void TerminalDevice::send_whole_screen() {
   flush();
 }
 
+// Ctrl-L: the width question too, as its first answer may have come too late or been lost.
 void TerminalDevice::repaint() {
-  if (open_ && !suspended_) send_whole_screen();
+  if (!open_ || suspended_) return;
+  ask_ambiguous_width_again();
+  send_whole_screen();
 }
 
 // The stop gave the terminal back behind ncurses' back: ncurses lets it go too, so that it takes

@@ -91,6 +91,13 @@ private:
   // At start-up: how the terminal draws ambiguous-width characters, from MTA_AMBIGUOUS or by
   // asking it; what was typed meanwhile is kept for the keyboard.
   void take_ambiguous_width();
+  // Whether the terminal is asked that (UTF-8, the program's own drawing, no MTA_AMBIGUOUS).
+  bool asks_ambiguous_width() const;
+  // Ctrl-L: the question sent again, its answer to come among the keys.
+  void ask_ambiguous_width_again();
+  // A key that answers an open question: the width taken and, when it changed, the whole screen
+  // drawn again in it. False for any other key.
+  bool take_width_answer(int key);
 
   // The locale's character set, and whether ambiguous-width characters are drawn wide (asked at
   // start-up).
@@ -116,4 +123,8 @@ private:
   size_t next_waiting_ = 0;
   // The character read ahead behind an Esc: the next key, not an Alt with the Esc.
   std::optional<int> read_ahead_;
+  // The width question asked and not yet answered, and the key codes of its two answers.
+  bool width_question_open_ = false;
+  int narrow_answer_ = -1;
+  int wide_answer_ = -1;
 };

@@ -133,6 +133,7 @@ bool TerminalDevice::next_character(int &ch, bool &is_key) {
 
 void TerminalDevice::add_key(int ch, bool is_key, bool alt) {
   if (!is_key) return terminal_input::character_keys(static_cast<char32_t>(ch), alt, waiting_keys_);
+  if (take_width_answer(ch)) return;
   const KeyBinding *b = binding_of(ch);
   if (!b) return;
   if (b->character) return terminal_input::character_keys(b->character, true, waiting_keys_);

@@ -121,17 +121,24 @@ void give_back(const std::string &typed) {
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) ungetch(*key);
 }
 
-// An answer that comes after the wait is over (over a slow connection) is read as a key that
-// does nothing, not as Esc and the letters after it: the two answers the question can get become
-// keys of their own, where the terminal's entry does not already name them (xterm's names them
-// Shift+F3 and Alt+F3).
-constexpr int LATE_ANSWER = 0x3FFF;
-void ignore_late_answers() {
-  for (const char *answer : {"\033[1;2R", "\033[1;3R"})
-    if (key_defined(answer) == 0) define_key(answer, LATE_ANSWER);
+// An answer that comes after the wait is over (over a slow connection, or to the question asked
+// again by Ctrl-L) comes as a key: the two answers the question can get are defined as keys of
+// their own, where the terminal's entry does not already name them (xterm's names them Shift+F3
+// and Alt+F3, which the program does not use).
+constexpr int NARROW_ANSWER = 0x3FFE, WIDE_ANSWER = 0x3FFF;
+int answer_key(const char *answer, int code) {
+  int defined = key_defined(answer);
+  if (defined > 0) return defined;
+  define_key(answer, code);
+  return code;
 }
 
 } // namespace
+
+bool TerminalDevice::asks_ambiguous_width() const {
+  return form_.codeset == cp932::Codeset::Utf8 && renderer_ &&
+         !cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS"));
+}
 
 // Asked only where the program draws (ncurses would place the characters by its own widths) and
 // in UTF-8 (EUC-JP and Shift-JIS terminals draw every double-byte character wide).
@@ -141,11 +148,32 @@ void TerminalDevice::take_ambiguous_width() {
     form_.wide_ambiguous = *setting;
     return;
   }
+  narrow_answer_ = answer_key("\033[1;2R", NARROW_ANSWER);
+  wide_answer_ = answer_key("\033[1;3R", WIDE_ANSWER);
   std::string typed;
   auto wide = ambiguous_width::ask(STDIN_FILENO, STDOUT_FILENO, 100, typed);
   form_.wide_ambiguous = wide.value_or(false);
-  if (!wide) ignore_late_answers();
+  width_question_open_ = !wide;
   write_to_terminal(ambiguous_width::ERASE);
   renderer_->cleared(terminal_lines_, terminal_columns_);
   give_back(typed);
+}
+
+// The question again, its answer left to come as a key; the screen is sent whole after it.
+void TerminalDevice::ask_ambiguous_width_again() {
+  if (!asks_ambiguous_width()) return;
+  write_to_terminal(ambiguous_width::QUESTION);
+  width_question_open_ = true;
+}
+
+bool TerminalDevice::take_width_answer(int key) {
+  if (!width_question_open_ || (key != narrow_answer_ && key != wide_answer_)) return false;
+  width_question_open_ = false;
+  bool wide = key == wide_answer_;
+  if (wide != form_.wide_ambiguous) {
+    form_.wide_ambiguous = wide;
+    changed_.assign(changed_.size(), true);
+    send_whole_screen();
+  }
+  return true;
 }

@@ -1,7 +1,10 @@
 // The worksheet's cells, widths and used extent, and the classification of cell texts.
 #include "core/sheet.h"
 
+#include "core/run_state.h"
+
 Sheet sheet;
+const ResetEachRun sheet_each_run(sheet);
 
 Cell &cell_at(int col, int row) { return sheet.cells[col - 1][row - 1]; }
 std::string_view cell_text(int col, int row) { return cell_at(col, row).text; }
@@ -67,8 +70,4 @@ CellKind cell_kind(std::string_view text) {
   return CellKind::Label;
 }
 
-void reset_sheet() {
-  clear_sheet();
-  for (auto &w : sheet.column_widths) w = DEFAULT_COLUMN_WIDTH;
-  sheet.used_extent = {};
-}
+void reset_sheet() { sheet = Sheet{}; }

@@ -7,6 +7,7 @@
 // derived from the text whenever it is needed and never stored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -33,9 +34,17 @@ struct UsedExtent {
   int32_t row = 0; // highest row that held text in this run, 0 for none
 };
 
+constexpr std::array<int32_t, COLUMN_COUNT> default_column_widths() {
+  std::array<int32_t, COLUMN_COUNT> widths{};
+  widths.fill(DEFAULT_COLUMN_WIDTH);
+  return widths;
+}
+
+// Its defaults are the sheet a run starts with: every cell empty with value 0, widths 10, the
+// used extent (0, 0).
 struct Sheet {
   Cell cells[COLUMN_COUNT][ROW_COUNT];
-  int32_t column_widths[COLUMN_COUNT];
+  std::array<int32_t, COLUMN_COUNT> column_widths = default_column_widths();
   UsedExtent used_extent;
 };
 
@@ -66,5 +75,5 @@ bool is_numeric_text(std::string_view text);
 bool is_formula(std::string_view text);
 CellKind cell_kind(std::string_view text);
 
-// Every cell empty with value 0, widths 10, used extent (0, 0): the state before start-up.
+// The sheet as a run starts it.
 void reset_sheet();

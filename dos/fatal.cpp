@@ -9,9 +9,9 @@
 #include "dos/dos.h"
 #include "dos/fatal.h"
 
-bool fatal_stop_throws = false;
-
 namespace {
+
+bool stops_throw = false;
 
 // Standard output in the locale's encoding.
 void write_out(std::string_view sjis_text) {
@@ -21,8 +21,11 @@ void write_out(std::string_view sjis_text) {
 
 } // namespace
 
+ThrowingFatalStops::ThrowingFatalStops() : before_(stops_throw) { stops_throw = true; }
+ThrowingFatalStops::~ThrowingFatalStops() { stops_throw = before_; }
+
 void fatal_stop(std::string_view text) {
-  if (fatal_stop_throws) {
+  if (stops_throw) {
     close_all_files();
     throw FatalStop(std::string(text));
   }

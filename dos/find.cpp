@@ -2,12 +2,14 @@
 // attribute mask, in DOS order, decoded into find_record.
 #include <ctime>
 
+#include "core/run_state.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 
 uint8_t find_attribute_mask = 0;
 FindRecord find_record;
+const ResetEachRun find_record_each_run(find_record);
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Search {
 };
 
 Search search;
+const ResetEachRun search_each_run(search);
 
 // A name in the eleven bytes of a DOS directory entry; "*" fills its part with "?".
 std::string fcb_form(std::string_view name) {

@@ -3,11 +3,13 @@
 #include "calc/number.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "editing/after_change.h"
 #include "editing/editing.h"
 
 Clipboard clipboard;
+const ResetEachRun clipboard_each_run(clipboard);
 
 namespace {
 
@@ -52,5 +54,3 @@ void complete_move() {
              parse_number(clipboard.clip_source_row).value);
   paste_clipboard();
 }
-
-void reset_editing() { clipboard = Clipboard{}; }

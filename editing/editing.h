@@ -23,5 +23,3 @@ void copy_cell();
 void move_cell();
 void complete_copy();
 void complete_move();
-
-void reset_editing();

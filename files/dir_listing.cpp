@@ -3,12 +3,15 @@
 #include "files/dir_listing.h"
 
 #include "console/screen.h"
+#include "core/run_state.h"
 #include "dos/dos.h"
 #include "files/preview.h"
 #include "files/selector.h"
 
 DirListing listing;
+const ResetEachRun listing_each_run(listing);
 StrVar<12> left_directory;
+const ResetEachRun left_directory_each_run(left_directory);
 
 namespace {
 

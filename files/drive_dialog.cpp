@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "dos/dos.h"
 #include "files/selector.h"
 
@@ -14,6 +15,7 @@ constexpr int FIRST_LETTER_POSITION = 24;
 constexpr int NOT_READY_POSITION = 23;
 
 int cursor_letter = 0; // the highlighted letter, 0 for A
+const ResetEachRun cursor_letter_each_run(cursor_letter);
 
 void show_dialog() {
   message("  ドライブ変更　　    ["_sj + drive_letters.str() + "]");

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "dos/dos.h"
 #include "editing/confirmation.h"
 #include "files/dir_listing.h"
@@ -14,18 +15,22 @@
 #include "grid/grid.h"
 
 StrVar<SEARCH_PATTERN_CAPACITY> search_pattern;
+const ResetEachRun search_pattern_each_run(search_pattern);
 
 namespace {
 
 constexpr int COUNT_COLUMN = 71;
 
-int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
-int highlight_row = 2;
-
-bool leaving = false;
-bool loaded = false;
-// What a resize redraws once the selector is gone: the grid that a load draws.
-ResizeHandler behind_selector = nullptr;
+struct Selector {
+  int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
+  int highlight_row = 2;
+  bool leaving = false;
+  bool loaded = false;
+  // What a resize redraws once the selector is gone: the grid that a load draws.
+  ResizeHandler behind_selector = nullptr;
+};
+Selector selector;
+const ResetEachRun selector_each_run(selector);
 
 int first_list_row() { return 2; }
 int last_list_row() { return last_window_line(); }
@@ -44,7 +49,8 @@ void draw_count() {
 
 void draw_entry(int entry, int row) {
   locate(row, 2);
-  put_attr(listing.entries[entry - 1].line, entry == highlighted ? Attr::Highlight : Attr::Normal);
+  put_attr(listing.entries[entry - 1].line,
+           entry == selector.highlighted ? Attr::Highlight : Attr::Normal);
 }
 
 // The entries from first on, as many as the list rows hold.
@@ -61,15 +67,15 @@ void draw_entries(int first) {
 void draw_list() {
   int n = listing.left_match;
   left_directory.clear();
-  highlighted = listing.count > 0 ? 1 : 0;
-  highlight_row = first_list_row();
+  selector.highlighted = listing.count > 0 ? 1 : 0;
+  selector.highlight_row = first_list_row();
   if (n == 0) return draw_entries(1);
-  highlighted = n;
+  selector.highlighted = n;
   if (n <= list_rows()) {
-    highlight_row = n + 1;
+    selector.highlight_row = n + 1;
     return draw_entries(1);
   }
-  highlight_row = last_list_row();
+  selector.highlight_row = last_list_row();
   draw_entries(n - (list_rows() - 1));
 }
 
@@ -97,30 +103,30 @@ void refit_list() {
   draw_count();
   clear_window_area();
   if (listing.count == 0) return show_empty_list();
-  highlight_row = std::min(highlight_row, last_list_row());
-  draw_entries(highlighted - (highlight_row - first_list_row()));
+  selector.highlight_row = std::min(selector.highlight_row, last_list_row());
+  draw_entries(selector.highlighted - (selector.highlight_row - first_list_row()));
 }
 
 void move_down() {
-  if (highlighted == 0 || highlighted == listing.count) return;
-  ++highlighted;
-  draw_entry(highlighted - 1, highlight_row);
-  if (highlight_row == last_list_row())
+  if (selector.highlighted == 0 || selector.highlighted == listing.count) return;
+  ++selector.highlighted;
+  draw_entry(selector.highlighted - 1, selector.highlight_row);
+  if (selector.highlight_row == last_list_row())
     scroll_window(0);
   else
-    ++highlight_row;
-  draw_entry(highlighted, highlight_row);
+    ++selector.highlight_row;
+  draw_entry(selector.highlighted, selector.highlight_row);
 }
 
 void move_up() {
-  if (highlighted <= 1) return;
-  --highlighted;
-  draw_entry(highlighted + 1, highlight_row);
-  if (highlight_row == first_list_row())
+  if (selector.highlighted <= 1) return;
+  --selector.highlighted;
+  draw_entry(selector.highlighted + 1, selector.highlight_row);
+  if (selector.highlight_row == first_list_row())
     scroll_window(1);
   else
-    --highlight_row;
-  draw_entry(highlighted, highlight_row);
+    --selector.highlight_row;
+  draw_entry(selector.highlighted, selector.highlight_row);
 }
 
 void search_prompt() {
@@ -157,15 +163,15 @@ void enter_directory(std::string_view name) {
 }
 
 void load_file(std::string_view name) {
-  set_resize_handler(behind_selector);
+  set_resize_handler(selector.behind_selector);
   app.input_buffer.set(name);
-  loaded = load_worksheet(ask_before_clearing);
-  leaving = true;
+  selector.loaded = load_worksheet(ask_before_clearing);
+  selector.leaving = true;
 }
 
 void choose_entry() {
-  if (highlighted == 0) return;
-  const DirEntry &entry = listing.entries[highlighted - 1];
+  if (selector.highlighted == 0) return;
+  const DirEntry &entry = listing.entries[selector.highlighted - 1];
   switch (entry.kind) {
   case EntryKind::Parent: go_up(); break;
   case EntryKind::Directory: enter_directory(entry.name); break;
@@ -173,7 +179,7 @@ void choose_entry() {
   }
 }
 
-void leave() { leaving = true; }
+void leave() { selector.leaving = true; }
 
 void act_on_key(KeyCode code) {
   switch (code) {
@@ -189,29 +195,23 @@ void act_on_key(KeyCode code) {
 
 // Back at the worksheet unless a load drew it: after a cancel, and after a load that failed.
 void back_to_grid() {
-  if (loaded) return;
+  if (selector.loaded) return;
   redraw_window();
   show_cell_cursor();
 }
 
 } // namespace
 
-void reset_selector() {
-  search_pattern.clear();
-  left_directory.clear();
-  listing.count = 0;
-}
-
 bool run_file_selector() {
   if (search_pattern.empty()) search_pattern.set("*.*");
   left_directory.clear();
   app.file_menu_item = 0;
   find_attribute_mask = SELECTOR_FIND_MASK;
-  leaving = loaded = false;
+  selector.leaving = selector.loaded = false;
   refresh();
-  behind_selector = set_resize_handler(refit_list);
-  while (!leaving) act_on_key(read_key_upper());
-  set_resize_handler(behind_selector);
+  selector.behind_selector = set_resize_handler(refit_list);
+  while (!selector.leaving) act_on_key(read_key_upper());
+  set_resize_handler(selector.behind_selector);
   back_to_grid();
-  return loaded;
+  return selector.loaded;
 }

@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sjis.h"
 #include "core/to_index.h"
 #include "dos/dos.h"
@@ -17,12 +18,16 @@
 namespace {
 
 // Kept apart from start_path, which a very deep directory would not fit.
-int start_drive = 0;
-DirectorySteps start_steps;
+struct StartPlace {
+  int drive = 0;
+  DirectorySteps steps;
+};
+StartPlace start_place;
+const ResetEachRun start_place_each_run(start_place);
 
 void return_to_start() {
-  current_drive_index = start_drive;
-  drives[to_index(start_drive)].current = start_steps;
+  current_drive_index = start_place.drive;
+  drives[to_index(start_place.drive)].current = start_place.steps;
   read_current_path();
 }
 
@@ -68,8 +73,8 @@ void start_file_session(Host &host, std::string_view command_line) {
   dos_init(host);
   read_current_path();
   app.start_path.set(app.current_path);
-  start_drive = current_drive_index;
-  start_steps = drives[to_index(start_drive)].current;
+  start_place.drive = current_drive_index;
+  start_place.steps = drives[to_index(start_place.drive)].current;
   probe_drives();
   return_to_start();
   std::string_view argument = command_line.substr(0, command_line.find(' '));

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 
 uint8_t ByteReader::take(uint8_t fallback) {
@@ -55,10 +56,7 @@ RawKey TypingKeyboard::read_key() {
 }
 
 void fresh_program_state(VirtualConsole &console, KeyboardDevice &keyboard) {
-  app = AppState{};
-  error_text.clear();
-  reset_sheet();
-  reset_calc();
+  reset_run_state();
   screen_init(console);
   keyboard_init(keyboard);
   set_pause_calibration(0);

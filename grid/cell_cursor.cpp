@@ -5,11 +5,13 @@
 #include "calc/display_text.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "grid/drawing.h"
 #include "grid/grid.h"
 
 bool cell_cursor_shown = false;
+const ResetEachRun cell_cursor_shown_each_run(cell_cursor_shown);
 
 namespace {
 

@@ -2,11 +2,13 @@
 // header cell normal between the edge glyphs, in the highlighted bar.
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "grid/drawing.h"
 #include "grid/grid.h"
 
 bool column_header_selected = false;
+const ResetEachRun column_header_selected_each_run(column_header_selected);
 
 namespace {
 

@@ -19,6 +19,3 @@ void search_down_prompt();
 void search_up_prompt();
 void search_down();
 void search_up();
-
-// Start-up value of the navigation state.
-void reset_navigation();

@@ -3,11 +3,13 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
 #include "grid/navigation.h"
 
 StrVar<40> search_word;
+const ResetEachRun search_word_each_run(search_word);
 
 namespace {
 
@@ -52,5 +54,3 @@ void search_down() { search_from(1); }
 void search_up() { search_from(-1); }
 void search_down_prompt() { search_prompt("  ↓検索語?＞"_sj, search_down); }
 void search_up_prompt() { search_prompt("  ↑検索語?＞"_sj, search_up); }
-
-void reset_navigation() { search_word.clear(); }

@@ -19,16 +19,13 @@
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 
 class CalcTest : public ::testing::Test {
 protected:
   // Every cell empty, every setting and flag at its start-up value.
-  static void fresh_sheet() {
-    app = AppState{};
-    reset_sheet();
-    reset_calc();
-  }
+  static void fresh_sheet() { reset_run_state(); }
 
   void SetUp() override {
     fresh_sheet();

@@ -43,9 +43,14 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
       {"told wide", "xterm-256color", false, true, 0, "wide", "", 0, true, "A1"},
       {"told narrow", "xterm-256color", true, false, 0, "narrow", "", 0, false, "A1"},
       {"told nonsense", "xterm-256color", true, true, 0, "auto", "", 1, true, "A1"},
-      // too late: taken as narrow, and the answer is no Esc and letters
+      // too late for the start: taken as narrow, then as the answer says when it comes (and no
+      // Esc and letters)
       {"late answer", "screen", true, false, 400, nullptr, "", 1, false, "A1"},
       {"late answer, xterm", "xterm-256color", true, false, 400, nullptr, "", 1, false, "A1"},
+      {"late wide answer", "xterm-256color", true, true, 300, nullptr, "", 1, true, "A1"},
+      {"late wide answer, screen", "screen", true, true, 300, nullptr, "", 1, true, "A1"},
+      {"late wide answer, a key", "xterm-256color", true, true, 300, nullptr, "\033[B", 1, true,
+       "A2"},
   };
   for (const StartCase &c : cases) {
     PtyOptions options;
@@ -75,6 +80,31 @@ TEST(EndToEnd, TheTerminalIsAskedHowItDrawsAmbiguousCharacters) {
     mta.press("Q");
     mta.press("Q");
     EXPECT_EQ(mta.wait_exit(), 0) << c.name;
+  }
+}
+
+// Ctrl-L asks again: a first answer lost on the way leaves the grid narrow until then.
+TEST(EndToEnd, CtrlLAsksTheTerminalAgain) {
+  for (bool wide : {true, false}) {
+    PtyOptions options;
+    options.arguments = {"AMB.TXT"};
+    options.files["AMB.TXT"] = sheet();
+    options.environment["LC_ALL"] = "C.UTF-8";
+    options.wide_ambiguous = wide;
+    options.unanswered_questions = 1;
+    PtyRun mta(options);
+    ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ"));
+    ASSERT_TRUE(mta.wait_for_turn());
+    EXPECT_NE(mta.terminal().look()[2][24], "N|") << "taken as narrow without an answer";
+    mta.press("\x0c");
+    ASSERT_TRUE(mta.wait_for_turn());
+    ASSERT_TRUE(mta.wait_for_turn()) << "the answer, sent when the question came, is read";
+    EXPECT_EQ(mta.questions(), 2);
+    auto look = mta.terminal().look();
+    EXPECT_EQ(look[2][24], wide ? "N|" : "N│") << wide << "\n" << mta.terminal().text(3);
+    EXPECT_EQ(look[1][4].substr(1), wide ? "" : " ") << wide << "\n" << mta.terminal().text(2);
+    EXPECT_EQ(mta.terminal().text(24).substr(2, 2), "A1") << "the answer is no key";
+    EXPECT_EQ(mta.terminal().text(1).substr(0, 2), "  ") << "nothing left where it asked";
   }
 }
 

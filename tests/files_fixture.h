@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "dos/dos_entries.h"
@@ -24,10 +25,7 @@ protected:
   // Start-up as far as the file session; the command line names a worksheet to load.
   void start(std::string_view command_line = "") {
     forget_directory_views(); // a start-up is a new run
-    app = AppState{};
-    error_text.clear();
-    reset_sheet();
-    reset_calc();
+    reset_run_state();
     screen_init(s.console);
     keyboard_init(s.keys);
     set_pause_calibration(0);

@@ -15,6 +15,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "files/selector.h"
@@ -28,11 +29,7 @@ protected:
   // Start-up as far as the file session, in the directory below the drive's root (empty: root).
   void start(const std::string &directory = "") {
     if (!directory.empty()) s.host.start_directory = (s.root() / directory).string();
-    app = AppState{};
-    error_text.clear();
-    reset_sheet();
-    reset_calc();
-    reset_selector();
+    reset_run_state();
     screen_init(s.console);
     keyboard_init(s.keys);
     set_pause_calibration(0);

@@ -33,7 +33,7 @@ const fs::path EXAMPLES = fs::path(MTA_SOURCE_DIR) / "examples";
 const char *const EXAMPLE_STEMS[] = {"URIAGE", "WARIZAN", "YOSAN"};
 
 // The sanitizer build runs the same checks on fewer sheets.
-#ifdef MTA_SANITIZED_TESTS
+#ifdef MTA_SANITIZED
 constexpr int RANDOM_SHEETS = 60;
 constexpr int LIBREOFFICE_SAMPLE = 15;
 #else

@@ -1,5 +1,5 @@
 // A fixture for tests of the screen and keyboard layers alone: a virtual console and a scripted
-// keyboard installed under the layers, with the state record at its start-up values.
+// keyboard installed under the layers, with the state of a run at its start-up values.
 #pragma once
 
 #include <clocale>
@@ -10,12 +10,13 @@
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
 #include "core/app_state.h"
+#include "core/run_state.h"
 
 class ConsoleFixture : public ::testing::Test {
 protected:
   explicit ConsoleFixture(int lines = 25) : console(lines) {
     std::setlocale(LC_ALL, "C.UTF-8");
-    app = AppState{};
+    reset_run_state();
     app.screen_lines = lines;
     screen_init(console);
     keyboard_init(keys);

@@ -1,6 +1,5 @@
-// A fixture for direct calls of the grid and editing operations: the console fixture with the
-// sheet, the navigation, editing and calculation state at their start-up values and the grid
-// drawn as at start-up, the cursor on A1.
+// A fixture for direct calls of the grid and editing operations: the console fixture (the state
+// of a run at its start-up values) with the grid drawn as at start-up, the cursor on A1.
 #pragma once
 
 #include "calc/recalc.h"
@@ -13,12 +12,7 @@
 
 class GridFixture : public ConsoleFixture {
 protected:
-  explicit GridFixture(int lines = 25) : ConsoleFixture(lines) {
-    reset_sheet();
-    reset_navigation();
-    reset_editing();
-    reset_calc();
-  }
+  explicit GridFixture(int lines = 25) : ConsoleFixture(lines) {}
   // The grid drawn with these widths and the cursor shown on A1.
   void draw(const std::array<int, 7> &widths = {10, 10, 10, 10, 10, 10, 10}) {
     for (int c = 1; c <= COLUMN_COUNT; ++c) set_column_width(c, widths[to_index(c - 1)]);

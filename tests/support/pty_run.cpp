@@ -2,6 +2,7 @@
 // feeds the terminal model and answers ESC [ 6 n with the model's cursor position.
 #include "tests/support/pty_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,9 +40,12 @@ PtyRun::PtyRun(PtyOptions options)
   size.ws_col = 80;
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  tcgetattr(slave, &modes_at_start_);
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
+    struct rlimit no_core {}; // a signal test that ends the program leaves no core behind
+    setrlimit(RLIMIT_CORE, &no_core);
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
@@ -85,7 +90,7 @@ bool PtyRun::read_some(int timeout_ms) {
     scanned_ = at + sizeof QUESTION - 1;
     if (questions_++ == 0) send(options_.typed_at_question);
     std::this_thread::sleep_for(std::chrono::milliseconds(options_.answer_delay_ms));
-    if (options_.answers)
+    if (options_.answers && questions_ > options_.unanswered_questions)
       send("\033[" + std::to_string(terminal_.cursor_line()) + ";" +
            std::to_string(terminal_.cursor_column()) + "R");
   }
@@ -142,7 +147,20 @@ int PtyRun::wait_exit(int timeout_ms) {
   }
   read_what_came();
   pid_ = -1;
+  status_ = status;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int PtyRun::ending_signal() const { return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
+// On Linux the master side reads the modes of the terminal side.
+bool PtyRun::modes_as_at_start() const {
+  struct termios now {};
+  if (tcgetattr(master_, &now) != 0) return false;
+  const struct termios &was = modes_at_start_;
+  return now.c_iflag == was.c_iflag && now.c_oflag == was.c_oflag && now.c_lflag == was.c_lflag &&
+         now.c_cflag == was.c_cflag &&
+         std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(was.c_cc));
 }
 
 std::string PtyRun::standard_error() const {

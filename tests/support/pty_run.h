@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <termios.h>
 #include <vector>
 
 #include "tests/support/terminal_model.h"
@@ -20,6 +21,7 @@ struct PtyOptions {
   std::map<std::string, std::string> files; // written into the directory first
   bool answers = true;                      // the terminal answers cursor position requests
   int answer_delay_ms = 0;                  // so long after the request (a slow connection)
+  int unanswered_questions = 0;             // the first questions get no answer (lost on the way)
   bool wide_ambiguous = false;              // the terminal draws ambiguous-width characters wide
   // Sent at the first cursor position request, before the answer (keys typed meanwhile).
   std::string typed_at_question;
@@ -47,6 +49,11 @@ public:
   void press(const std::string &bytes);
   // Waits for the program's end (at most timeout_ms) and gives its exit code, -1 if none.
   int wait_exit(int timeout_ms = 5000);
+  // The signal that ended the program (after wait_exit), 0 if none did.
+  int ending_signal() const;
+  // Whether the terminal's modes are those it had before the program started.
+  bool modes_as_at_start() const;
+  pid_t pid() const { return pid_; }
   // What the program wrote on standard error.
   std::string standard_error() const;
   int questions() const { return questions_; }
@@ -59,6 +66,8 @@ private:
   std::filesystem::path directory_;
   pid_t pid_ = -1;
   int master_ = -1;
+  int status_ = 0;
+  struct termios modes_at_start_ {};
   std::string output_;
   size_t scanned_ = 0;
   int questions_ = 0;

@@ -102,7 +102,6 @@ Scenario::Scenario(int lines) : console(lines) {
   host.start_directory = root_.string();
   host.env["MDELAY"] = "0";
   host.env["MTA_DRIVES"] = "A=" + root_.string();
-  fatal_stop_throws = true;
   forget_directory_views(); // a scenario is a run of its own, whatever host came before
 }
 

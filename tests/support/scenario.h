@@ -11,6 +11,7 @@
 
 #include "console/scripted_keyboard.h"
 #include "console/virtual_console.h"
+#include "dos/fatal.h"
 #include "dos/host.h"
 
 // The host with an environment of its own and faults on demand.
@@ -90,6 +91,7 @@ public:
   std::string fatal_text;
 
 private:
+  ThrowingFatalStops headless_;
   std::filesystem::path root_;
 };
 
