@@ -1,5 +1,6 @@
 // The process: command-line options in the GNU manner, the terminal, the program, the banner.
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -322,6 +323,16 @@ void say_how_to_show_japanese() {
                    " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 
+// A current directory that cannot be named would be taken for another one, and saves would land
+// there: refused before anything starts.
+bool current_directory_named() {
+  if (!Host().current_directory().empty()) return true;
+  write_error_line("the current directory cannot be named (its path is longer than " +
+                   std::to_string(PATH_MAX) +
+                   " bytes, or it was removed); start mta in another directory");
+  return false;
+}
+
 } // namespace
 
 int mta_main(int argc, char **argv) {
@@ -334,10 +345,13 @@ int mta_main(int argc, char **argv) {
   case Mode::Help: return print_text(std::string(USAGE_LINES) + HELP_TEXT);
   case Mode::Version: return print_text(VERSION_TEXT);
   case Mode::BadUsage: return bad_usage(options.error);
-  case Mode::Print: return run_print(options);
+  default: break;
+  }
+  if (!current_directory_named()) return 2;
+  switch (options.mode) {
   case Mode::Convert: return run_convert({options.format, options.outdir, options.files});
   case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
-  case Mode::Interactive: break;
+  case Mode::Print: return run_print(options);
+  default: return run_interactive(options);
   }
-  return run_interactive(options);
 }

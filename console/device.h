@@ -89,6 +89,10 @@ public:
   virtual ~KeyboardDevice() = default;
   // Waits for the next key.
   virtual RawKey read_key() = 0;
+  // Waits at most that long for a key and tells whether one is waiting (it is left for
+  // read_key). A size change counts as a key. A keyboard that cannot wait so lets the time pass
+  // without one.
+  virtual bool key_within(int /*milliseconds*/) { return false; }
   // Discards every key already waiting.
   virtual void discard() = 0;
 };

@@ -2,6 +2,8 @@
 // through the DOS console input.
 #include "console/keys.h"
 
+#include <chrono>
+
 #include "console/screen.h"
 
 namespace {
@@ -43,18 +45,24 @@ const Translation *translation_of(int number) {
   return nullptr;
 }
 
-// The next key, with size changes handed to the handler or remembered.
+// Whether a raw key is one for the program; a size change is handed to the handler or
+// remembered, Ctrl-L and Ctrl-Z act at once.
+bool is_program_key(const RawKey &raw) {
+  if (take_screen_key(raw)) return false;
+  if (raw.number != key_number::RESIZE) return true;
+  if (resize_handler)
+    resize_handler();
+  else
+    resize_pending = true;
+  return false;
+}
+
 RawKey next_raw_key() {
   for (;;) {
     screen_device().flush();
     ++waits;
     RawKey raw = keyboard->read_key();
-    if (take_screen_key(raw)) continue;
-    if (raw.number != key_number::RESIZE) return raw;
-    if (resize_handler)
-      resize_handler();
-    else
-      resize_pending = true;
+    if (is_program_key(raw)) return raw;
   }
 }
 
@@ -109,6 +117,23 @@ KeyCode read_command_key() {
   read_key_upper();
   keyboard->discard();
   return app.last_key;
+}
+
+bool take_key_within(long microseconds) {
+  using clock = std::chrono::steady_clock;
+  auto deadline = clock::now() + std::chrono::microseconds(microseconds);
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+    if (left <= 0) return false;
+    screen_device().flush();
+    if (!keyboard->key_within(static_cast<int>(left))) return false;
+    ++waits;
+    RawKey raw = keyboard->read_key();
+    if (is_program_key(raw)) {
+      keyboard->discard();
+      return true;
+    }
+  }
 }
 
 KeyCode wait_any_key() {

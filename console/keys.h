@@ -51,6 +51,9 @@ KeyCode read_key_upper();
 // action (the file layer lists a directory once for it).
 unsigned long key_waits();
 KeyCode read_command_key();
+// Waits at most that long for a key and takes it, not acting on it; returns whether one came.
+// Size changes and the screen keys meanwhile are handled as read_key handles them.
+bool take_key_within(long microseconds);
 KeyCode wait_any_key();
 void wait_enter_key();
 

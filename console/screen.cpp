@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "console/keys.h"
 #include "core/app_state.h"
 #include "core/sjis.h"
 
@@ -106,20 +107,25 @@ void message(std::string_view text) {
   locate(message_line(), 1);
   put_highlighted_fill(text);
 }
-void message_pause(std::string_view text) {
+// A failed file operation's text must be read, not glimpsed: it stays until a key (which does
+// nothing else) or the pause's end.
+void show_error(std::string_view text) {
   message(text);
-  pause(MESSAGE_PAUSE);
+  device->flush();
+  take_key_within(pause_microseconds(ERROR_PAUSE));
 }
-void show_last_error() { message_pause(error_text); }
+void show_last_error() { show_error(error_text); }
 void show_busy() {
   locate(message_line(), 75);
   put_highlighted("処理中"_sj);
 }
 
+long pause_microseconds(int units) { return units <= 0 ? 0 : units * pause_mdelay * 1000 / 532; }
+
 void pause(int units) {
   device->flush();
-  if (pause_mdelay == 0 || units <= 0) return;
-  std::this_thread::sleep_for(std::chrono::microseconds(units * pause_mdelay * 1000 / 532));
+  if (long microseconds = pause_microseconds(units); microseconds > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 
 void show_cursor() { device->set_cursor_visible(true); }

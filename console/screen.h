@@ -46,11 +46,17 @@ constexpr int MESSAGE_TEXT_POSITION = 7;
 constexpr int PROMPT_ANSWER_POSITION = 14;
 
 void message(std::string_view text);
-void message_pause(std::string_view text);
+// The text of a failed file operation (open, create, write, close, a missing file): it stays on
+// the message line until a key is pressed, which is taken and does nothing else, or until
+// ERROR_PAUSE units have passed. show_last_error shows error_text so.
+void show_error(std::string_view text);
 void show_last_error();
 void show_busy();
 void pause(int units);
+// The length of a pause of that many units (0 with MDELAY=0).
+long pause_microseconds(int units);
 constexpr int MESSAGE_PAUSE = 200;
+constexpr int ERROR_PAUSE = 3000;
 constexpr int SHORT_PAUSE = 100;
 
 void show_cursor();

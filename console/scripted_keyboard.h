@@ -40,6 +40,8 @@ public:
   void type(std::string_view script);
   void type_keys(const std::vector<ScriptKey> &keys);
   RawKey read_key() override;
+  // A scripted key is there at once; after the script's end the wait passes without one.
+  bool key_within(int) override { return !keys_.empty(); }
   void discard() override { ++discards_; }
 
   size_t remaining() const { return keys_.size(); }

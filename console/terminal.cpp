@@ -359,12 +359,14 @@ bool take_continue_signal() {
   _exit(128 + SIGHUP);
 }
 
-void wait_for_input_or_signal() {
+void wait_for_input_or_signal(int timeout_ms) {
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
   sigset_t mask;
   sigprocmask(SIG_SETMASK, nullptr, &mask);
   sigdelset(&mask, SIGWINCH);
-  if (ppoll(&input, 1, nullptr, &mask) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
+  struct timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  if (ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &mask) > 0 &&
+      (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
     end_by_hang_up();
 }
 

@@ -18,9 +18,9 @@ bool terminal_size(int &height, int &width);
 bool take_resize_signal();
 // Whether the program was stopped and continued since the last call.
 bool take_continue_signal();
-// Waits until input can be read or a signal arrives (SIGWINCH gets through only here); a
-// terminal that hung up ends the program as SIGHUP does.
-void wait_for_input_or_signal();
+// Waits until input can be read or a signal arrives (SIGWINCH gets through only here), at most
+// timeout_ms when that is not negative; a terminal that hung up ends the program as SIGHUP does.
+void wait_for_input_or_signal(int timeout_ms = -1);
 // Whether TERM names a terminal that mta can drive (it must place the cursor); the reason if not.
 bool check_terminal_type(std::string &error);
 // The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
@@ -57,6 +57,7 @@ public:
 
   // KeyboardDevice
   RawKey read_key() override;
+  bool key_within(int milliseconds) override;
   void discard() override;
 
   // Sets up ncurses on the terminal of that size; false (with the reason) when it cannot.
@@ -83,6 +84,8 @@ private:
   void hand_over();
   // L from the terminal's height (8 to 153); the cells are kept where they fit.
   void set_line_count(int terminal_lines, int terminal_columns);
+  // Whether a key is waiting, after the terminal's input and signals were taken in.
+  bool key_waiting();
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
   bool take_input();
   bool next_character(int &ch, bool &is_key);

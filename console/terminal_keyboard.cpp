@@ -4,6 +4,7 @@
 // a quickly typed Esc on glued to the next key. Alt is taken only where the terminal says so
 // unambiguously: Esc before a named key, xterm's modifier parameter, modifyOtherKeys and CSI u.
 #define NCURSES_NOMACROS
+#include <chrono>
 #include <curses.h>
 #include <string>
 #include <vector>
@@ -162,14 +163,29 @@ bool TerminalDevice::take_input() {
   return true;
 }
 
+bool TerminalDevice::key_waiting() {
+  if (next_waiting_ < waiting_keys_.size()) return true;
+  waiting_keys_.clear();
+  next_waiting_ = 0;
+  if (take_continue_signal()) take_back_after_stop();
+  if (take_resize_signal() && take_new_size()) waiting_keys_.push_back({key_number::RESIZE, 0, 0});
+  while (waiting_keys_.empty() && take_input()) {}
+  return !waiting_keys_.empty();
+}
+
 RawKey TerminalDevice::read_key() {
+  while (!key_waiting()) wait_for_input_or_signal();
+  return waiting_keys_[next_waiting_++];
+}
+
+bool TerminalDevice::key_within(int milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    if (next_waiting_ < waiting_keys_.size()) return waiting_keys_[next_waiting_++];
-    waiting_keys_.clear();
-    next_waiting_ = 0;
-    if (take_continue_signal()) take_back_after_stop();
-    if (take_resize_signal() && take_new_size()) return {key_number::RESIZE, 0, 0};
-    if (!take_input()) wait_for_input_or_signal();
+    if (key_waiting()) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    wait_for_input_or_signal(static_cast<int>(left.count()));
   }
 }
 

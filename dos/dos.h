@@ -17,8 +17,7 @@
 #include <string_view>
 
 #include "core/strvar.h"
-
-class Host;
+#include "dos/replace_file.h"
 
 // ---- the host and the start of a run -------------------------------------------------------
 
@@ -140,10 +139,11 @@ struct FileBlock {
   uint64_t read_budget = UINT64_MAX; // bytes it may still take from the file; then its end
   size_t pending = 0;                // bytes waiting to be written
   StrVar<FILE_NAME_LIMIT> name;
-  std::string host_path;    // the file as the host names it
-  std::string scratch_path; // a file being written: the new file that replaces it at close
-  bool in_place = false;    // a file being written over itself at close, from contents
+  std::string host_path;   // the file as the host names it
+  Replacement replacement; // a file being written: the new file that replaces it at close
+  bool in_place = false;   // a file being written over itself at close, from contents
   std::string contents;
+  HostEntry state; // the file as it was opened, or as it was written
   std::array<char, FILE_BUFFER_SIZE> buffer{};
 };
 
@@ -160,9 +160,11 @@ bool open_for_reading(FileBlock &block, std::string_view name, size_t capacity);
 bool open_found_file(FileBlock &block, const FindRecord &record, size_t capacity);
 // The data goes to a new file beside the target (a symbolic link followed to the file it
 // names), flushed to the disk, which replaces the target only when close_file finds everything
-// written; a failed save leaves the old file as it was. A file with more than one link, or in a
-// directory that takes no new file, is written in place at close_file, its old contents put
-// back when that fails.
+// written (see dos/replace_file.h); a failed save leaves the old file as it was. A file with more
+// than one link, or in a directory that takes no new file, or whose owner and group a new file
+// cannot have, is written in place at close_file, its old contents kept in a backup meanwhile
+// and put back when that fails. A name that the directory's listing does not show (a dangling
+// symbolic link, a device) is refused, not replaced.
 bool create_file(FileBlock &block, std::string_view name, size_t capacity);
 
 // CR, NUL and 1Ah: the bytes that read_line drops from the end of a line.
@@ -177,7 +179,12 @@ unsigned read_char(FileBlock &block);
 // The text and CR LF; a failure sets the block's error flags, and later writes are skipped.
 void write_line(FileBlock &block, std::string_view text);
 // Returns whether it closed without error; error_text holds the write or close error otherwise.
+// The file that the worksheet load read or that a write made is remembered for the run, as it
+// was then (which file it is, its size and modification time).
 bool close_file(FileBlock &block);
+// Whether the existing file that a save under this name would replace is one that this run
+// read or wrote, and another program has changed or replaced it since.
+bool changed_by_others(std::string_view name);
 // Closes every open block (at exit and at a fatal stop); a file being written is abandoned.
 // Returns whether any was open.
 bool close_all_files();

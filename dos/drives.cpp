@@ -8,6 +8,7 @@
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 #include "dos/fatal.h"
+#include "dos/file_io.h"
 
 std::array<Drive, 26> drives;
 int current_drive_index = 0;
@@ -57,6 +58,7 @@ void dos_init(Host &host) {
   if (bound_host != &host) forget_directory_views();
   bound_host = &host;
   close_all_files();
+  forget_remembered_files();
   find_attribute_mask = 0;
   drives = {};
   std::string cwd = without_trailing_slash(host.current_directory());

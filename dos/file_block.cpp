@@ -1,10 +1,13 @@
 // The three file blocks and the open-file registry: opening for reading, creating, closing.
-// A file being written goes to a new file beside its target (a hidden name in the same
-// directory as the file a symbolic link names), which is flushed to the disk and replaces the
-// target only when close_file finds everything written; so a failed save never destroys the old
-// file. A target with more than one link (which a new file would split off) or in a directory
-// that takes no new file is written in place, once its new contents are complete.
+// A file being written goes to a new file beside its target (in the same directory as the file
+// a symbolic link names), which is flushed to the disk and replaces the target only when
+// close_file finds everything written; so a failed save never destroys the old file. A target
+// with more than one link (which a new file would split off), in a directory that takes no new
+// file, or whose owner a new file cannot have, is written in place, once its new contents are
+// complete. The files read and written are remembered, so that a save notices another
+// program's change.
 #include <cerrno>
+#include <map>
 
 #include "core/app_state.h"
 #include "core/sjis.h"
@@ -23,10 +26,11 @@ namespace {
 
 constexpr int REGISTRY_SIZE = 32;
 constexpr int FIRST_FREE_HANDLE = 5; // DOS keeps 0 to 4 for its standard devices
-constexpr int SCRATCH_ATTEMPTS = 100;
-
 FileBlock *open_files[REGISTRY_SIZE] = {};
 int open_file_count = 0;
+
+// The files this run read or wrote, by their host paths (symbolic links followed), as they were.
+std::map<std::string, HostEntry> remembered;
 
 void register_block(FileBlock &block) {
   int slot = FIRST_FREE_HANDLE;
@@ -70,33 +74,14 @@ std::string directory_of(const std::string &path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A hidden file beside the target that does not exist yet; returns its handle or -errno.
-int create_scratch(const std::string &target, std::string &path) {
-  size_t slash = target.rfind('/');
-  std::string dir = target.substr(0, slash + 1), name = target.substr(slash + 1);
-  int result = -EEXIST;
-  for (int n = 1; n <= SCRATCH_ATTEMPTS && result == -EEXIST; ++n) {
-    path = join_host(dir, "." + name + ".mta-" + std::to_string(n));
-    result = dos_host().create_new(path);
-  }
-  if (result >= 0) directory_changed(directory_of(target));
-  return result;
-}
-
 // Opens what a save of the existing file at target writes: a new file beside it, or the file
-// itself when a new file would split its links (other_names) or cannot be made. Returns the
-// handle or -errno.
-int open_replacement(const std::string &target, bool other_names, std::string &scratch,
+// itself when a new file would split its links, cannot be made, or cannot have its owner.
+// Returns the handle or -errno.
+int open_replacement(const std::string &target, const HostEntry &old, Replacement &r,
                      bool &in_place) {
-  in_place = other_names;
-  int fd = in_place ? -EMLINK : create_scratch(target, scratch);
-  if (fd == -EACCES || fd == -EPERM) in_place = true;
-  if (!in_place) {
-    dos_host().copy_mode(target, scratch);
-    return fd;
-  }
-  scratch.clear();
-  return dos_host().open_in_place(target);
+  int fd = old.links > 1 ? -EMLINK : begin_replacement(dos_host(), target, &old, r);
+  in_place = fd == -EMLINK || fd == -EACCES || fd == -EPERM;
+  return in_place ? dos_host().open_in_place(target) : fd;
 }
 
 void finish_block(FileBlock &block) {
@@ -114,33 +99,38 @@ void close_error(FileBlock &block, int closed) {
     error_text.set("ディスク容量限界です。"_sj);
 }
 
-// The new file takes the target's place, or goes away when anything failed. The directory is
-// flushed so that the replacement reaches the disk; the save has completed by then, so a
-// failure there is not reported.
+// The new file takes the target's place, or goes away when anything failed.
 void replace_target(FileBlock &block) {
-  if (error_text.empty() && dos_host().rename(block.scratch_path, block.host_path) < 0)
-    error_text.set("ファイルクローズエラー。"_sj);
-  if (error_text.empty())
-    dos_host().sync_directory(block.host_path.substr(0, block.host_path.rfind('/') + 1));
+  bool written = !block.write_failed && !block.disk_full;
+  if (written)
+    close_error(block, commit_replacement(dos_host(), block.replacement));
   else
-    dos_host().unlink(block.scratch_path);
+    abandon_replacement(dos_host(), block.replacement), close_error(block, 0);
   directory_changed(directory_of(block.host_path));
 }
 
-// Everything gathered reaches the file and the disk before the file is closed.
+// Everything gathered reaches the file and the disk before the file is closed; what the file
+// then is, is taken.
 void finish_writing(FileBlock &block) {
   flush_output(block);
   if (block.in_place)
     write_in_place(block);
   else if (!block.write_failed && !block.disk_full && dos_host().sync(block.handle) < 0)
     block.write_failed = true;
+  dos_host().stat_handle(block.handle, block.state);
+}
+
+// The worksheet and the reports are what a later save must not lose; the preview reads heads.
+void remember(const FileBlock &block) {
+  if (&block != &preview_block) remembered[dos_host().real_path(block.host_path)] = block.state;
 }
 
 bool open_host_file(FileBlock &block, const std::string &path, std::string_view name,
                     size_t capacity) {
   int fd = dos_host().open_read(path);
   if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
-  block.scratch_path.clear();
+  block.replacement = Replacement{};
+  dos_host().stat_handle(fd, block.state);
   block.host_path = path;
   start_block(block, name, capacity, fd);
   return true;
@@ -190,12 +180,15 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   bool replacing = old && dos_host().stat(target, old_file) == 0;
   if (replacing && (!old_file.is_regular || !old_file.writable))
     return fail(DosService::Create, DOS_ACCESS_DENIED);
+  if (!replacing && dos_host().name_taken(target))
+    return fail(DosService::Create, DOS_ACCESS_DENIED);
   // A symbolic link is followed: the file it names is the one replaced.
   if (replacing) target = dos_host().real_path(target);
   bool in_place = false;
-  int fd = replacing ? open_replacement(target, old_file.links > 1, block.scratch_path, in_place)
-                     : create_scratch(target, block.scratch_path);
+  int fd = replacing ? open_replacement(target, old_file, block.replacement, in_place)
+                     : begin_replacement(dos_host(), target, nullptr, block.replacement);
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
+  if (!block.replacement.scratch.empty()) directory_changed(directory_of(target));
   block.host_path = target;
   start_block(block, name, capacity, fd);
   block.writing = true;
@@ -210,9 +203,12 @@ bool close_file(FileBlock &block) {
     return false;
   }
   if (block.writing) finish_writing(block);
-  close_error(block, dos_host().close(block.handle));
+  if (block.writing && !block.in_place)
+    replace_target(block);
+  else
+    close_error(block, dos_host().close(block.handle));
   unregister_block(block);
-  if (block.writing && !block.in_place) replace_target(block);
+  if (error_text.empty()) remember(block);
   finish_block(block);
   return error_text.empty();
 }
@@ -222,10 +218,28 @@ bool close_all_files() {
   for (FileBlock *block : {&worksheet_input_block, &output_block, &preview_block}) {
     if (!block->open) continue;
     any = true;
-    dos_host().close(block->handle);
-    if (block->writing && !block->in_place) dos_host().unlink(block->scratch_path);
+    if (block->writing && !block->in_place)
+      abandon_replacement(dos_host(), block->replacement);
+    else
+      dos_host().close(block->handle);
     unregister_block(*block);
     finish_block(*block);
   }
   return any;
 }
+
+bool changed_by_others(std::string_view name) {
+  ResolvedName resolved;
+  if (!validate_file_name(name)) return error_text.clear(), false;
+  resolve_name(name, resolved);
+  if (resolved.error || !resolved.entry) return false;
+  std::string path = dos_host().real_path(join_host(resolved.host_dir, resolved.entry->host_name));
+  auto known = remembered.find(path);
+  HostEntry now;
+  if (known == remembered.end() || dos_host().stat(path, now) < 0) return false;
+  const HostEntry &then = known->second;
+  return now.device != then.device || now.inode != then.inode || now.size != then.size ||
+         now.modified_ns != then.modified_ns;
+}
+
+void forget_remembered_files() { remembered.clear(); }

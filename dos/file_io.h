@@ -9,3 +9,5 @@ void require_open(const FileBlock &block);
 void flush_output(FileBlock &block);
 // Writes a block's gathered contents over its file, putting the old contents back on failure.
 void write_in_place(FileBlock &block);
+// A new run remembers no file yet.
+void forget_remembered_files();

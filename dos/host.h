@@ -23,6 +23,10 @@ struct HostEntry {
   uint64_t inode = 0;
   int64_t modified_ns = 0;
   int64_t changed_ns = 0;
+  // Who owns it, and its permission bits.
+  uint32_t mode = 0;
+  uint32_t owner = 0;
+  uint32_t group = 0;
 };
 
 class Host {
@@ -31,6 +35,11 @@ public:
   virtual int open_read(const std::string &path);
   // Creates a new file that must not exist yet (O_EXCL), for writing.
   virtual int create_new(const std::string &path);
+  // Creates a file without a name in the directory (O_TMPFILE), for writing; -EOPNOTSUPP (or
+  // another -errno) where the file system cannot.
+  virtual int create_unnamed(const std::string &directory);
+  // Gives a file made by create_unnamed its name, which must not exist yet.
+  virtual int link_unnamed(int fd, const std::string &path);
   // Opens an existing regular file for reading and writing, keeping its contents (a save in
   // place).
   virtual int open_in_place(const std::string &path);
@@ -43,13 +52,21 @@ public:
   virtual int sync_directory(const std::string &path);
   virtual int close(int fd);
   virtual int rename(const std::string &from, const std::string &to);
-  // Gives path the permission bits of model (a replaced file keeps its permissions).
-  virtual int copy_mode(const std::string &model, const std::string &path);
+  // Gives an open file the permission bits, owner and group of model (a replaced file keeps
+  // them); -EPERM when the owner or group cannot be given.
+  virtual int copy_attributes(int fd, const HostEntry &model);
+  virtual int make_directory(const std::string &path);
+  // Holds SIGTERM and SIGHUP back while a file is being written, and lets them through again: a
+  // save that a signal ends leaves old contents or new ones, never a mix or a leftover.
+  virtual void hold_termination(bool hold);
   virtual int unlink(const std::string &path);
   // The path with every symbolic link in it followed; the path itself when that fails.
   virtual std::string real_path(const std::string &path);
-  // lstat-like: a link is followed, so a link to a file is a file.
+  // stat-like: a link is followed, so a link to a file is a file.
   virtual int stat(const std::string &path, HostEntry &entry);
+  virtual int stat_handle(int fd, HostEntry &entry);
+  // Whether anything has this name, a dangling symbolic link too (lstat).
+  virtual bool name_taken(const std::string &path);
   virtual int list_directory(const std::string &path, std::vector<HostEntry> &entries);
   // The entries that list_directory gives, with their names and kinds only (no size, time or
   // permission): the directory itself tells the kind of most, so few need a stat.
@@ -58,6 +75,7 @@ public:
   virtual int probe_directory(const std::string &path);
   // Runs "shell -c command" and waits; returns the exit status or -errno.
   virtual int run_command(const std::string &shell, const std::string &command);
+  // The host's current directory; empty when it cannot be named (deeper than PATH_MAX).
   virtual std::string current_directory();
   // The wall clock in nanoseconds since the epoch: the clock that file times are taken from.
   virtual int64_t clock_ns();

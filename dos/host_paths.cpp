@@ -12,8 +12,9 @@
 
 namespace {
 
-// The path below root, or false when root does not hold dir.
+// The path below root, or false when root does not hold dir (or dir has no name).
 bool relative_below(const std::string &root, const std::string &dir, std::string &relative) {
+  if (dir.empty()) return false;
   if (root == "/") return relative = dir.substr(1), true;
   if (dir == root) return relative.clear(), true;
   if (dir.compare(0, root.size(), root) != 0 || dir[root.size()] != '/') return false;
@@ -76,11 +77,11 @@ FileArgument host_reading(const std::string &argument) {
   size_t slash = path.rfind('/');
   std::string dir = slash == 0 ? "/" : path.substr(0, slash), name = path.substr(slash + 1);
   HostEntry info;
-  if (name.empty() || (dos_host().stat(path, info) == 0 && info.is_directory))
-    return {ArgumentKind::Directory, {}, {}};
+  bool found = dos_host().stat(path, info) == 0;
+  if (name.empty() || (found && info.is_directory)) return {ArgumentKind::Directory, {}, {}};
   std::string relative;
   int drive = drive_holding(dir, relative);
-  if (drive < 0) return {ArgumentKind::OutsideDrives, {}, {}};
+  if (drive < 0) return {ArgumentKind::OutsideDrives, {}, {}, found};
   DirectorySteps steps;
   ViewRef view;
   if (!steps_to(drives[to_index(drive)], relative, steps) ||
@@ -133,7 +134,8 @@ FileArgument resolve_file_argument(const std::string &argument, std::string_view
   FileArgument dos = dos_reading(dos_text);
   if (dos.kind == ArgumentKind::ExistingFile || dos.kind == ArgumentKind::Directory) return dos;
   FileArgument host = host_reading(argument);
-  if (host.kind != ArgumentKind::ExistingFile && dos.kind == ArgumentKind::NewFile) return dos;
+  bool host_file = host.kind == ArgumentKind::ExistingFile || host.host_exists;
+  if (!host_file && dos.kind == ArgumentKind::NewFile) return dos;
   return host;
 }
 

@@ -18,13 +18,16 @@ enum class ArgumentKind {
 
 struct FileArgument {
   ArgumentKind kind = ArgumentKind::NoDirectory;
-  std::string dos_path;  // Shift-JIS, for ExistingFile and NewFile
-  std::string host_path; // the file as the host names it, for ExistingFile
+  std::string dos_path;     // Shift-JIS, for ExistingFile and NewFile
+  std::string host_path;    // the file as the host names it, for ExistingFile
+  bool host_exists = false; // the host reading found a file there, on a drive or not
 };
 
 // A command-line FILE, after dos_init: read as a DOS path first (dos_text, its Shift-JIS form:
 // drive, "\" or "/", 8.3 names or aliases), which wins whenever it finds the file or its
-// directory; else as a host path from the host's current directory (argument as given).
+// directory; else as a host path from the host's current directory (argument as given). An
+// existing host file wins over a new file of the DOS reading, and is refused when it is on no
+// drive.
 FileArgument resolve_file_argument(const std::string &argument, std::string_view dos_text);
 
 // An 8.3 name made of a host name's letters and digits (BUDGET24.TXT for budget-2024.txt), to

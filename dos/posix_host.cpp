@@ -1,5 +1,7 @@
 // The host over POSIX.
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +30,9 @@ void fill_entry(const struct stat &st, HostEntry &entry) {
   entry.inode = st.st_ino;
   entry.modified_ns = nanoseconds(st.st_mtim);
   entry.changed_ns = nanoseconds(st.st_ctim);
+  entry.mode = st.st_mode & 07777;
+  entry.owner = st.st_uid;
+  entry.group = st.st_gid;
 }
 } // namespace
 
@@ -49,6 +54,19 @@ int Host::open_read(const std::string &path) {
 int Host::create_new(const std::string &path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   return fd < 0 ? fail() : fd;
+}
+
+int Host::create_unnamed(const std::string &directory) {
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return fd < 0 ? fail() : fd;
+}
+
+// Through /proc, as linkat with AT_EMPTY_PATH needs a privilege.
+int Host::link_unnamed(int fd, const std::string &path) {
+  std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT || access("/proc/self/fd", F_OK) == 0) return fail();
+  return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : fail();
 }
 
 int Host::open_in_place(const std::string &path) {
@@ -97,10 +115,26 @@ int Host::close(int fd) { return ::close(fd) == 0 ? 0 : fail(); }
 int Host::rename(const std::string &from, const std::string &to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : fail();
 }
-int Host::copy_mode(const std::string &model, const std::string &path) {
+// The owner first: a change of owner clears the set-user-ID bits that the mode then gives back.
+int Host::copy_attributes(int fd, const HostEntry &model) {
   struct stat st;
-  if (::stat(model.c_str(), &st) != 0) return fail();
-  return ::chmod(path.c_str(), st.st_mode & 07777) == 0 ? 0 : fail();
+  if (fstat(fd, &st) != 0) return fail();
+  if ((st.st_uid != model.owner || st.st_gid != model.group) &&
+      fchown(fd, model.owner, model.group) != 0)
+    return -EPERM;
+  return fchmod(fd, model.mode) == 0 ? 0 : fail();
+}
+
+int Host::make_directory(const std::string &path) {
+  return mkdir(path.c_str(), 0700) == 0 ? 0 : fail();
+}
+
+void Host::hold_termination(bool hold) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 int Host::unlink(const std::string &path) { return ::unlink(path.c_str()) == 0 ? 0 : fail(); }
 
@@ -119,6 +153,18 @@ int Host::stat(const std::string &path, HostEntry &entry) {
   entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
   fill_entry(st, entry);
   return 0;
+}
+
+int Host::stat_handle(int fd, HostEntry &entry) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return fail();
+  fill_entry(st, entry);
+  return 0;
+}
+
+bool Host::name_taken(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 namespace {
@@ -182,8 +228,8 @@ int Host::run_command(const std::string &shell, const std::string &command) {
 }
 
 std::string Host::current_directory() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
 int64_t Host::clock_ns() {

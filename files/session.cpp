@@ -1,5 +1,6 @@
 // The file side of start-up and exit: the current path, the drive probe, the worksheet named on
-// the command line; at exit, open files closed and the start-up drive and directory current.
+// the command line, a backup that an interrupted save left; at exit, open files closed and the
+// start-up drive and directory current.
 #include "files/session.h"
 
 #include "console/keys.h"
@@ -10,6 +11,7 @@
 #include "core/to_index.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
+#include "dos/replace_file.h"
 #include "editing/confirmation.h"
 #include "files/selector.h"
 #include "files/worksheet.h"
@@ -51,7 +53,7 @@ bool normal_file_exists(std::string_view name) {
 // shows only its text.
 bool load_argument(std::string_view name) {
   if (!normal_file_exists(name)) {
-    message_pause("  " + std::string(name) + "が見当たりません"_sj);
+    show_error("  " + std::string(name) + "が見当たりません"_sj);
     return false;
   }
   return load_worksheet(ask_before_clearing);
@@ -67,6 +69,18 @@ void open_argument(std::string_view argument) {
   if (!load_argument(parts.name)) draw_sheet();
 }
 
+// A write in place that was killed half-way left the old contents in a backup: the user is told
+// where it is (the home directory as "~").
+void name_leftover_backup(Host &host) {
+  std::string backup = leftover_backup(host);
+  if (backup.empty()) return;
+  const char *home = host.environment("HOME");
+  std::string prefix = home && *home ? std::string(home) + "/" : "";
+  if (!prefix.empty() && backup.compare(0, prefix.size(), prefix) == 0)
+    backup = "~/" + backup.substr(prefix.size());
+  show_error("  中断した保存の元の内容："_sj + dos_form(backup));
+}
+
 } // namespace
 
 void start_file_session(Host &host, std::string_view command_line) {
@@ -78,8 +92,11 @@ void start_file_session(Host &host, std::string_view command_line) {
   probe_drives();
   return_to_start();
   std::string_view argument = command_line.substr(0, command_line.find(' '));
-  if (argument.empty()) return draw_sheet();
-  open_argument(argument);
+  if (argument.empty())
+    draw_sheet();
+  else
+    open_argument(argument);
+  name_leftover_backup(host);
 }
 
 void end_file_session() {

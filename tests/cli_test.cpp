@@ -2,9 +2,12 @@
 // exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
@@ -149,12 +152,66 @@ TEST_F(HostPaths, FilesThatCannotBeOpenedOrMadeAreRefused) {
       {"'Documents Long'", "", "Documents Long: is a directory"},
       {"/etc/NEW.TXT", "MTA_DRIVES=\"A=" + dir.string() + "\" ",
        "/etc/NEW.TXT: not on a drive (A: " + dir.string() + ")"},
+      // The current directory is on no drive: the file there is not taken for a new one on A:.
+      {"URI.CSV", "MTA_DRIVES=\"A=" + dir.string() + "/Documents Long\" ",
+       "URI.CSV: not on a drive (A: " + dir.string() + "/Documents Long)"},
   };
+  std::ofstream(dir / "URI.CSV", std::ios::binary) << "outside\r\n";
   for (const Case &c : cases) {
     Outcome outcome = run(c.arguments, c.environment);
     EXPECT_EQ(outcome.exit_code, 2) << c.arguments;
     EXPECT_EQ(outcome.err, "mta: " + c.error + "\n") << c.arguments;
   }
+}
+
+// The binary run in a directory 25 steps of 200 bytes deep (which no shell's cd reaches, as it
+// names the whole path): its standard error and exit code.
+Outcome run_deep(const std::filesystem::path &top, std::vector<std::string> arguments) {
+  int err[2];
+  if (pipe(err) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    std::string step(200, 'd');
+    if (chdir(top.c_str()) != 0) _exit(100);
+    for (int i = 0; i < 25; ++i)
+      if ((mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) || chdir(step.c_str()) != 0)
+        _exit(101);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    std::vector<char *> argv{const_cast<char *>(MTA_BINARY)};
+    for (std::string &a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(MTA_BINARY, argv.data());
+    _exit(102);
+  }
+  close(err[1]);
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+    outcome.err.append(buffer, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// A directory deeper than PATH_MAX has no name for the program to work in: refused by name, never
+// taken as "/".
+TEST(CommandLine, ACurrentDirectoryThatCannotBeNamedIsRefused) {
+  TemporaryDirectory dir("mta-deep");
+  const std::vector<std::string> runs[] = {{}, {"NEW.CSV"}, {"--print", "NEW.CSV"}};
+  for (const auto &arguments : runs) {
+    Outcome outcome = run_deep(dir.path, arguments);
+    EXPECT_EQ(outcome.exit_code, 2) << arguments.size();
+    EXPECT_EQ(outcome.err, "mta: the current directory cannot be named (its path is longer than "
+                           "4096 bytes, or it was removed); start mta in another directory\n")
+        << arguments.size();
+  }
+  EXPECT_EQ(
+      std::system(("rm -rf '" + dir.path.string() + "/" + std::string(200, 'd') + "'").c_str()), 0);
 }
 
 } // namespace

@@ -85,9 +85,10 @@ TEST(EndToEndFiles, NameThatDoesNotExistIsReportedAndOfferedOnSaving) {
   REQUIRE_TMUX();
   TmuxOptions options;
   options.arguments = "NEW.TXT";
-  options.environment["MDELAY"] = "5320"; // 10 ms a unit: the message stands for two seconds
+  options.environment["MDELAY"] = "5320"; // 10 ms a unit: the message stands for 30 seconds
   TmuxSession mta(options);
   ASSERT_TRUE(mta.wait_for("  NEW.TXTが見当たりません", 24)) << mta.dump();
+  type_slowly(mta, {"Right"}); // ends the message, and moves nothing
   ASSERT_TRUE(mta.wait_for("  A1＞", 24)) << mta.dump();
   EXPECT_TRUE(mta.line(2).starts_with("  1          ▌")) << mta.dump();
   type_slowly(mta, {"Escape", "f", "s"});

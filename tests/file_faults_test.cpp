@@ -168,6 +168,7 @@ TEST(FileFaults, AFailedSaveInPlaceLeavesTheOldContents) {
       fs::create_hard_link(s.root() / "KEEP.TXT", s.root() / "OTHER.TXT");
       Tree before = snapshot(s);
       fault.set(s.host);
+      s.host.faults_in_place_only = true; // not the backup of the old contents
       s.run(script, WALK_SHEET);
       EXPECT_EQ(snapshot(s), before) << fault.what << ": " << script;
       EXPECT_EQ(fs::hard_link_count(s.root() / "KEEP.CSV"), 2u) << fault.what;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +17,28 @@ int TestHost::open_read(const std::string &path) {
 }
 
 int TestHost::create_new(const std::string &path) {
-  if (fail_create) return -fail_create;
+  auto state = env.find("XDG_STATE_HOME");
+  if (fail_create && (state == env.end() || path.rfind(state->second + "/", 0) != 0))
+    return -fail_create;
   return Host::create_new(path);
+}
+
+int TestHost::create_unnamed(const std::string &directory) {
+  if (fail_create) return -fail_create;
+  if (fail_unnamed) return -fail_unnamed;
+  return Host::create_unnamed(directory);
+}
+
+int TestHost::open_in_place(const std::string &path) {
+  in_place_fd_ = Host::open_in_place(path);
+  return in_place_fd_;
+}
+
+int TestHost::copy_attributes(int fd, const HostEntry &model) {
+  HostEntry self;
+  Host::stat_handle(fd, self);
+  if (fail_chown && (self.owner != model.owner || self.group != model.group)) return -fail_chown;
+  return Host::copy_attributes(fd, model);
 }
 
 ssize_t TestHost::read(int fd, void *buffer, size_t count) {
@@ -28,7 +49,20 @@ ssize_t TestHost::read(int fd, void *buffer, size_t count) {
 }
 
 ssize_t TestHost::write(int fd, const void *buffer, size_t count) {
+  if (!faulty(fd)) return Host::write(fd, buffer, count);
   if (fail_write && writes_before_failure-- == 0) return -fail_write;
+  if (signal_in_write) {
+    long remaining = signal_after_bytes - bytes_to_signal_;
+    if (remaining >= 0 && static_cast<size_t>(remaining) < count) {
+      ssize_t n = Host::write(fd, buffer, static_cast<size_t>(remaining));
+      raise(signal_in_write);
+      signal_in_write = 0;
+      if (n < 0) return n;
+      ssize_t rest = Host::write(fd, static_cast<const char *>(buffer) + n, count - n);
+      return rest < 0 ? rest : n + rest;
+    }
+    bytes_to_signal_ += static_cast<long>(count);
+  }
   if (write_budget >= 0) {
     if (write_budget == 0) return -ENOSPC;
     size_t n = std::min<size_t>(count, static_cast<size_t>(write_budget));
@@ -49,7 +83,7 @@ int TestHost::rename(const std::string &from, const std::string &to) {
 }
 
 int TestHost::sync(int fd) {
-  if (fail_sync) return -fail_sync;
+  if (fail_sync && faulty(fd)) return -fail_sync;
   return Host::sync(fd);
 }
 
@@ -102,6 +136,7 @@ Scenario::Scenario(int lines) : console(lines) {
   host.start_directory = root_.string();
   host.env["MDELAY"] = "0";
   host.env["MTA_DRIVES"] = "A=" + root_.string();
+  host.env["XDG_STATE_HOME"] = state_home().string();
   forget_directory_views(); // a scenario is a run of its own, whatever host came before
 }
 

@@ -13,6 +13,7 @@
 #include "console/virtual_console.h"
 #include "dos/fatal.h"
 #include "dos/host.h"
+#include "tests/support/temporary_directory.h"
 
 // The host with an environment of its own and faults on demand.
 class TestHost : public Host {
@@ -22,11 +23,20 @@ public:
 
   // Faults: an errno (positive) that the next matching calls fail with; 0 for none.
   int fail_open = 0;
-  int fail_create = 0;
+  int fail_create = 0; // the drive's directories take no new file (XDG_STATE_HOME still does)
   int fail_write = 0;
   int fail_close = 0;
   int fail_rename = 0;
-  int fail_sync = 0; // flushing a file to the disk
+  int fail_sync = 0;    // flushing a file to the disk
+  int fail_unnamed = 0; // a file system without unnamed files (O_TMPFILE)
+  int fail_chown = 0;   // a new file cannot be given another owner or group
+  // A signal raised once that many bytes were written; the rest of the write follows if the
+  // process lives on.
+  int signal_in_write = 0;
+  long signal_after_bytes = 0;
+  // The write and flush faults and the signal only for the file written over itself (not its
+  // backup).
+  bool faults_in_place_only = false;
   // Directories (host paths) that cannot be read, as without the read permission (which root
   // has anyway): probing or listing them fails with EACCES.
   std::vector<std::filesystem::path> unreadable_directories;
@@ -43,6 +53,9 @@ public:
 
   int open_read(const std::string &path) override;
   int create_new(const std::string &path) override;
+  int create_unnamed(const std::string &directory) override;
+  int open_in_place(const std::string &path) override;
+  int copy_attributes(int fd, const HostEntry &model) override;
   ssize_t read(int fd, void *buffer, size_t count) override;
   ssize_t write(int fd, const void *buffer, size_t count) override;
   int close(int fd) override;
@@ -59,6 +72,9 @@ public:
 
 private:
   bool unreadable(const std::string &path) const;
+  bool faulty(int fd) const { return !faults_in_place_only || fd == in_place_fd_; }
+  int in_place_fd_ = -1;
+  long bytes_to_signal_ = 0;
 };
 
 class Scenario {
@@ -68,6 +84,8 @@ public:
 
   // The temporary directory (drive A:'s root unless the test maps drives itself).
   const std::filesystem::path &root() const { return root_; }
+  // XDG_STATE_HOME: a temporary directory apart from the drive, where backups go.
+  const std::filesystem::path &state_home() const { return state_home_.path; }
   // Writes a file below the root (creating directories), bytes as given.
   void write_file(const std::string &relative, std::string_view bytes);
   std::string read_file(const std::string &relative) const;
@@ -93,6 +111,7 @@ public:
 private:
   ThrowingFatalStops headless_;
   std::filesystem::path root_;
+  TemporaryDirectory state_home_{"mta-state"};
 };
 
 // Trailing blanks removed, for comparing screen lines.
