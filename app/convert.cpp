@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "core/cp932.h"
 #include "dos/dos.h"
 #include "dos/host.h"
+#include "dos/replace_file.h"
 #include "files/sheet_writer.h"
 #include "files/workbook.h"
 
@@ -105,27 +108,25 @@ std::string stem_of(const std::string &host_path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// The output goes to a new file beside it, which replaces it only when complete and flushed to
-// the disk, as a save replaces its file: a failed conversion leaves an older output as it was.
+// The writer fills a scratch file of its own (a workbook library writes to a path); its bytes
+// then replace the output whole, as a save replaces a worksheet (dos/replace_file.h): a failed
+// conversion leaves an older output as it was.
 std::string write_replacing(const std::string &target, const TargetFormat &format,
                             const std::string &stem) {
-  size_t slash = target.rfind('/');
-  std::string scratch = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+  const char *tmp = std::getenv("TMPDIR");
+  std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/mta-convert-XXXXXX";
   int fd = mkstemp(scratch.data());
   if (fd < 0) return std::strerror(errno);
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
   close(fd);
   std::string error = format.write(scratch, stem);
-  if (error.empty()) {
-    fd = open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) error = std::strerror(errno);
-    if (fd >= 0) close(fd);
-  }
-  if (error.empty() && rename(scratch.c_str(), target.c_str()) != 0) error = std::strerror(errno);
-  if (!error.empty()) unlink(scratch.c_str());
-  return error;
+  std::ifstream in(scratch, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  unlink(scratch.c_str());
+  if (!error.empty()) return error;
+  if (!in) return std::strerror(EIO);
+  int replaced = replace_file(dos_host(), target, bytes.str());
+  return replaced < 0 ? std::strerror(-replaced) : "";
 }
 
 // "files done of all" on standard error when it is a terminal and there is more than one FILE,
@@ -160,10 +161,17 @@ struct Conversion {
   std::set<std::string> outputs; // written in this run
 };
 
+// "out/" and "out" name the same directory, and outputs are shown as "out/X.csv".
+std::string outdir_without_slash(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 // The loaded FILE written; false, said on standard error, when it was not.
 bool convert_one(Conversion &conversion, const std::string &file, const std::string &host_path) {
   std::string stem = stem_of(host_path);
-  std::string dir = conversion.request.outdir.empty() ? "." : conversion.request.outdir;
+  std::string dir =
+      conversion.request.outdir.empty() ? "." : outdir_without_slash(conversion.request.outdir);
   std::string output = dir + "/" + stem + conversion.format.extension;
   std::string shown = conversion.request.outdir.empty() ? output.substr(2) : output;
   FileIdentity identity;

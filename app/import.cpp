@@ -3,8 +3,8 @@
 // any field does not fit.
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/batch_report.h"
 #include "app/command_files.h"
@@ -18,13 +18,17 @@
 
 namespace {
 
+// The whole file; false, with errno set, when it cannot be read (a directory among others).
 bool read_whole(const std::string &path, std::string &text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  text = whole.str();
-  return !in.bad();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  int error = errno;
+  close(fd);
+  errno = error;
+  return n == 0;
 }
 
 // Why WORKSHEET cannot be written; empty when it can.

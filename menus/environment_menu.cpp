@@ -8,13 +8,16 @@
 
 namespace {
 
-// "  環境   [C]計算ﾓｰﾄﾞ  [R]列幅  ...": each item two blanks after the one before.
+// "  環境   [C]計算ﾓｰﾄﾞ  [R]列幅  ...": each item two blanks after the one before. Made by a
+// function of its own, not a lambda: clang 14 crashes on the Shift-JIS literal inside one.
+std::string make_environment_menu_text() {
+  std::string t = "  環境 "_sj;
+  for (const Setting &s : settings()) t += "  [" + std::string(1, char(s.letter)) + "]" + s.label;
+  return t;
+}
+
 const std::string &environment_menu_text() {
-  static const std::string text = [] {
-    std::string t = "  環境 "_sj;
-    for (const Setting &s : settings()) t += "  [" + std::string(1, char(s.letter)) + "]" + s.label;
-    return t;
-  }();
+  static const std::string text = make_environment_menu_text();
   return text;
 }
 

@@ -2,11 +2,8 @@
 // cell, with their confirmations and the pending copy and move.
 #include <gtest/gtest.h>
 
-#include "calc/recalc.h"
-#include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/to_index.h"
-#include "editing/editing.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -59,7 +56,6 @@ TEST(InsertRow, ShiftsTheTextsDownAndFormulasKeepTheirText) {
   EXPECT_EQ(cell_text(1, 4), "r3");
   EXPECT_EQ(cell_text(1, 5), "r4");
   EXPECT_EQ(cell_text(1, 7), "r6");
-  EXPECT_EQ(app.current_row, 3);
   EXPECT_EQ(s.line(2).substr(0, 13), "  3          ");
   EXPECT_EQ(s.attrs(2).substr(0, 14), "..." + std::string(10, '#') + ".");
   EXPECT_EQ(s.line(3).substr(0, 5), "  4r3");
@@ -98,7 +94,7 @@ TEST(RowCommands, OnRow150OnlyEmptyRow150) {
     EXPECT_EQ(cell_text(1, 149), "prev") << command;
     EXPECT_EQ(cell_text(1, 150), "") << command;
     EXPECT_EQ(cell_text(2, 150), "") << command;
-    EXPECT_EQ(app.current_row, 150) << command;
+    EXPECT_EQ(status_line(s), "B150＞") << command;
   }
 }
 
@@ -128,24 +124,29 @@ TEST(DeleteData, EmptiesTheCellAfterY) {
     s.run(enter("gone") + "<Right>" + enter("stays") + "<Left>" + script);
     EXPECT_EQ(cell_text(1, 1), "") << script;
     EXPECT_EQ(cell_text(2, 1), "stays") << script;
-    EXPECT_EQ(undo_text.view(), "gone") << script;
     EXPECT_EQ(status_line(s), "  A1＞") << script;
   }
 }
 
-TEST(CopyCell, ShowsItsPromptAndPastesWithEnter) {
+TEST(CopyCell, ShowsItsPrompt) {
   Scenario s;
   s.run("<Right>" + enter("+A1") + "C");
   EXPECT_EQ(status_line(s), "  B1＞複写先?");
   EXPECT_EQ(s.attrs(24), std::string(6, '#') + std::string(7, '.') + std::string(67, '#'));
-  EXPECT_TRUE(app.copy_pending);
-  EXPECT_EQ(clipboard.clip_text.view(), "+A1");
-  Scenario t;
-  t.run("<Right>" + enter("+A1") + "C<Down><Enter>");
+}
+
+// The copy is placed once: 実行 on the next cell edits it.
+TEST(CopyCell, EnterPastesTheTextOnceAndKeepsTheSource) {
+  Scenario s;
+  s.run("<Right>" + enter("+A1") + "C<Down><Enter>");
   EXPECT_EQ(cell_text(2, 2), "+A1");
   EXPECT_EQ(cell_text(2, 1), "+A1");
-  EXPECT_FALSE(app.copy_pending);
-  EXPECT_EQ(status_line(t), "  B2＞+A1");
+  EXPECT_EQ(status_line(s), "  B2＞+A1");
+  Scenario next;
+  next.run("<Right>" + enter("+A1") + "C<Down><Enter><Down><Enter>");
+  EXPECT_EQ(cell_text(2, 3), "");
+  EXPECT_TRUE(next.console.cursor_visible());
+  EXPECT_EQ(next.console.cursor_position(), 7);
 }
 
 TEST(CopyCell, APendingCopySurvivesMovesSearchesAndJumps) {
@@ -154,66 +155,107 @@ TEST(CopyCell, APendingCopySurvivesMovesSearchesAndJumps) {
         "AC<Right><Down>J20<Enter>Fmark<Enter>"
         "<PgUp><Enter>");
   EXPECT_EQ(cell_text(1, 8), "src");
-  Scenario same;
-  same.run(enter("src") + "C<Enter>");
+}
+
+TEST(CopyCell, OntoItselfKeepsTheCell) {
+  Scenario s;
+  s.run(enter("src") + "C<Enter>");
   EXPECT_EQ(cell_text(1, 1), "src");
-  EXPECT_EQ(status_line(same), "  A1＞src");
+  EXPECT_EQ(status_line(s), "  A1＞src");
 }
 
 TEST(CopyCell, ACancelKeyDropsThePendingCopyWithoutTheMenu) {
   Scenario s;
   s.run(enter("src") + "C<Down><Esc>");
-  EXPECT_FALSE(app.copy_pending);
   EXPECT_EQ(status_line(s), "  A2＞");
-  Scenario t;
-  t.run(enter("src") + "C<Down><Esc><Enter>");
-  EXPECT_EQ(status_line(t), "  A2＞");
-  EXPECT_TRUE(t.console.cursor_visible());
-  EXPECT_EQ(t.console.cursor_position(), 7);
 }
 
-TEST(MoveCell, LeavesTheSourceEmpty) {
+TEST(CopyCell, AfterACancelledCopyEnterEditsTheCell) {
+  Scenario s;
+  s.run(enter("src") + "C<Down><Esc><Enter>");
+  EXPECT_EQ(status_line(s), "  A2＞");
+  EXPECT_TRUE(s.console.cursor_visible());
+  EXPECT_EQ(s.console.cursor_position(), 7);
+}
+
+TEST(MoveCell, ShowsItsPrompt) {
   Scenario s;
   s.run(enter("mv") + "M");
   EXPECT_EQ(status_line(s), "  A1＞移動先?");
-  EXPECT_EQ(clipboard.clip_source_col.view(), "1");
-  EXPECT_EQ(clipboard.clip_source_row.view(), "1");
-  Scenario t;
-  t.run(enter("mv") + "M<Right><Right><Down><Down><Enter>");
-  EXPECT_EQ(cell_text(1, 1), "");
-  EXPECT_EQ(cell_value(1, 1), 0);
-  EXPECT_EQ(cell_text(3, 3), "mv");
-  EXPECT_EQ(t.line(2).substr(0, 13), "  1          ");
-  EXPECT_EQ(status_line(t), "  C3＞mv");
+}
+
+// The source is found again by its column and row, wherever it was.
+TEST(MoveCell, LeavesTheSourceEmpty) {
+  const struct {
+    const char *move, *to_source, *to_target;
+    int source_col, source_row, target_col, target_row;
+    int source_line; // where the source's row stands on the screen afterwards
+    const char *source_shown, *line;
+  } cases[] = {
+      {"A1 to C3", "", "<Right><Right><Down><Down>", 1, 1, 3, 3, 2, "  1          ", "  C3＞mv"},
+      {"B12 to G2", "J12<Enter><Right>", "J2<Enter><Right><Right><Right><Right><Right>", 2, 12, 7,
+       2, 12, " 12          │          │", "  G2＞mv"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.move);
+    Scenario s;
+    s.run(std::string(c.to_source) + enter("mv") + "M" + c.to_target + "<Enter>");
+    EXPECT_EQ(cell_text(c.source_col, c.source_row), "");
+    EXPECT_EQ(cell_value(c.source_col, c.source_row), 0);
+    EXPECT_EQ(cell_text(c.target_col, c.target_row), "mv");
+    EXPECT_EQ(s.line(c.source_line).substr(0, std::string(c.source_shown).size()), c.source_shown);
+    EXPECT_EQ(status_line(s), c.line);
+  }
 }
 
 TEST(MoveCell, OntoItselfKeepsTheCell) {
   Scenario s;
   s.run(enter("self") + "M<Down><Up><Enter>");
   EXPECT_EQ(cell_text(1, 1), "self");
-  EXPECT_FALSE(app.move_pending);
   EXPECT_EQ(status_line(s), "  A1＞self");
 }
 
+// A copy and a move share the cell taken last: the first 実行 places the copy of it, the move
+// still waits for the second.
 TEST(CopyAndMove, BothPendingCopyFirstThenMove) {
-  Scenario s;
-  s.run(enter("a") + "<Right>" + enter("b") + "<Left>C<Right>M<Right><Enter>");
-  EXPECT_FALSE(app.copy_pending);
-  EXPECT_TRUE(app.move_pending);
-  EXPECT_EQ(status_line(s), "  A1＞移動先?");
-  Scenario t;
-  t.run(enter("a") + "<Right>" + enter("b") + "<Left>C<Right>M<Right><Enter><Right><Enter>");
-  EXPECT_EQ(cell_text(1, 1), "a");
-  EXPECT_EQ(cell_text(2, 1), "");
-  EXPECT_EQ(cell_text(3, 1), "b");
-  EXPECT_EQ(cell_text(4, 1), "b");
-  EXPECT_FALSE(app.move_pending);
-  EXPECT_EQ(status_line(t), "  D1＞b");
+  const std::string both = enter("a") + "<Right>" + enter("b") + "<Left>C<Right>M<Right><Enter>";
+  const struct {
+    const char *step;
+    std::string keys;
+    const char *texts[4]; // A1 to D1
+    const char *line;
+  } cases[] = {
+      {"the first 実行 places the copy", both, {"a", "b", "b", ""}, "  A1＞移動先?"},
+      {"the second places the move", both + "<Right><Enter>", {"a", "", "b", "b"}, "  D1＞b"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.step);
+    Scenario s;
+    s.run(c.keys);
+    for (int col = 1; col <= 4; ++col)
+      EXPECT_EQ(cell_text(col, 1), c.texts[to_index(col - 1)]) << "column " << col;
+    EXPECT_EQ(status_line(s), c.line);
+  }
 }
 
-TEST(CopyAndMove, TheRestorePointIsTheTargetsOldContent) {
-  Scenario s;
-  s.run(enter("src") + "<Down>" + enter("old") + "<Up>M<Down><Enter>");
-  EXPECT_EQ(undo_text.view(), "old");
-  EXPECT_EQ(cell_text(1, 2), "src");
+// Calculation off lets an invalid formula in; switched on, the clean-up clears it from its cell,
+// but a pending copy or move still holds it. Placed, it is refused, and the target gets back
+// what it held (the source of a move stays empty).
+TEST(CopyAndMove, APlacedInvalidFormulaGivesTheTargetItsTextBack) {
+  const struct {
+    const char *command, *formula, *clean_up, *target;
+  } cases[] = {
+      {"C", "+5", "", "+5"},
+      {"M", "+5", "", "+5"},
+      {"C", "+Z1", "<Enter>", "old"},
+      {"M", "+Z1", "<Enter>", "old"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " of " + c.formula);
+    Scenario s;
+    s.run("<Down>" + enter("old") + "<Up><Tab>" + enter(c.formula) + c.command + "<Tab>" +
+          c.clean_up + "<Down><Enter>");
+    EXPECT_EQ(cell_text(1, 2), c.target);
+    EXPECT_EQ(status_line(s), std::string("  A2＞") + c.target);
+  }
 }

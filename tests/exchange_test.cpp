@@ -118,10 +118,14 @@ TEST_F(Exchange, SeveralFilesGoToTheOutdirAndOneFailingLeavesTheOthers) {
 TEST_F(Exchange, TheOutputIsNamedAfterTheHostFile) {
   write("budget-2024.txt", "a,1\r\n");
   write("budget-2024.csv", "an older output that is longer than the new one\n");
+  fs::create_directory(dir / "out");
+  Outcome into_outdir = run("--convert-to csv --outdir out/ budget-2024.txt NOPE.TXT");
+  EXPECT_EQ(into_outdir.err, "mta: NOPE.TXT: ファイルが有りません。\n");
+  EXPECT_EQ(read("out/budget-2024.csv"), "a,1\n");
   Outcome converted = run("--convert-to=csv BUDGET~1.TXT");
   EXPECT_EQ(converted.exit_code, 0) << converted.err;
   EXPECT_EQ(read("budget-2024.csv"), "a,1\n");
-  EXPECT_EQ(names_in(dir), (std::set<std::string>{"budget-2024.txt", "budget-2024.csv"}));
+  EXPECT_EQ(names_in(dir), (std::set<std::string>{"budget-2024.txt", "budget-2024.csv", "out"}));
 }
 
 // A worksheet named .csv would be its own output; two FILEs of one stem would write one output.
@@ -254,6 +258,11 @@ TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
   Outcome no_csv = run("--import NONE.csv NEW.TXT");
   EXPECT_EQ(no_csv.exit_code, 1);
   EXPECT_EQ(no_csv.err, "mta: NONE.csv: No such file or directory\n");
+  fs::create_directory(dir / "folder.csv");
+  Outcome folder = run("--import folder.csv NEW.TXT");
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.err, "mta: folder.csv: Is a directory\n");
+  EXPECT_FALSE(fs::exists(dir / "NEW.TXT"));
 }
 
 // UTF-8 text from another tool would load as mojibake: every mode refuses it and names --import.

@@ -11,6 +11,13 @@ int row_on_line(const Scenario &s, int line) { return std::stoi(s.line(line).sub
 
 std::string status_line(const Scenario &s) { return rtrim(s.message_line()); }
 
+// The current cell as the status line names it ("B23").
+std::string cell_shown(const Scenario &s) {
+  std::string line = status_line(s);
+  size_t start = line.find_first_not_of(' ');
+  return line.substr(start, line.find("＞") - start);
+}
+
 std::string repeat_key(const std::string &key, int n) {
   std::string keys;
   for (int i = 0; i < n; ++i) keys += key;
@@ -22,8 +29,7 @@ std::string repeat_key(const std::string &key, int n) {
 TEST(GridScrolling, StepPastTheBottomEdgeScrollsOneRowIn) {
   Scenario s;
   s.run(repeat_key("<Down>", 22));
-  EXPECT_EQ(app.current_row, 23);
-  EXPECT_EQ(app.cursor_line, 23);
+  EXPECT_EQ(s.cell_cursor_line(), 23);
   EXPECT_EQ(row_on_line(s, 2), 2);
   EXPECT_EQ(row_on_line(s, 22), 22);
   EXPECT_EQ(row_on_line(s, 23), 23);
@@ -36,8 +42,8 @@ TEST(GridScrolling, StepPastTheBottomEdgeScrollsOneRowIn) {
 TEST(GridScrolling, StepPastTheTopEdgeScrollsOneRowIn) {
   Scenario s;
   s.run("J50<Enter><Up>");
-  EXPECT_EQ(app.current_row, 49);
-  EXPECT_EQ(app.cursor_line, 2);
+  EXPECT_EQ(cell_shown(s), "A49");
+  EXPECT_EQ(s.cell_cursor_line(), 2);
   EXPECT_EQ(row_on_line(s, 2), 49);
   EXPECT_EQ(row_on_line(s, 3), 50);
   EXPECT_EQ(row_on_line(s, 23), 70);
@@ -47,20 +53,19 @@ TEST(GridScrolling, StepPastTheTopEdgeScrollsOneRowIn) {
 
 TEST(GridScrolling, MovesStopAtTheEdgesOfTheTable) {
   const struct {
-    const char *script;
-    int col, row, cursor_line;
+    const char *script, *cell;
+    int cursor_line;
   } cases[] = {
-      {"<Up>", 1, 1, 2},
-      {"<Left>", 1, 1, 2},
-      {"<Right><Right><Right><Right><Right><Right><Right>", 7, 1, 2},
-      {"J150<Enter><Down>", 1, 150, 23},
+      {"<Up>", "A1", 2},
+      {"<Left>", "A1", 2},
+      {"<Right><Right><Right><Right><Right><Right><Right>", "G1", 2},
+      {"J150<Enter><Down>", "A150", 23},
   };
   for (const auto &c : cases) {
     Scenario s;
     s.run(c.script);
-    EXPECT_EQ(app.current_col, c.col) << c.script;
-    EXPECT_EQ(app.current_row, c.row) << c.script;
-    EXPECT_EQ(app.cursor_line, c.cursor_line) << c.script;
+    EXPECT_EQ(cell_shown(s), c.cell) << c.script;
+    EXPECT_EQ(s.cell_cursor_line(), c.cursor_line) << c.script;
   }
 }
 
@@ -89,18 +94,16 @@ TEST(GridPaging, PagesAndJumpsWith25Lines) {
   for (const auto &c : cases) {
     Scenario s;
     s.run(c.script);
-    EXPECT_EQ(app.current_row, c.row) << c.script;
-    EXPECT_EQ(app.cursor_line, c.cursor_line) << c.script;
+    EXPECT_EQ(cell_shown(s), "A" + std::to_string(c.row)) << c.script;
+    EXPECT_EQ(s.cell_cursor_line(), c.cursor_line) << c.script;
     EXPECT_EQ(row_on_line(s, 2), c.top_row) << c.script;
     EXPECT_EQ(row_on_line(s, 23), c.top_row + 21) << c.script;
-    EXPECT_EQ(s.attrs(c.cursor_line).substr(0, 3), "...") << c.script;
   }
 }
 
 TEST(GridPaging, AJumpKeepsTheColumn) {
   Scenario s;
   s.run("<Right><Right>J140<Enter>");
-  EXPECT_EQ(app.current_col, 3);
   EXPECT_EQ(s.attrs(13).substr(24, 12), "#" + std::string(10, '#') + ".");
   EXPECT_EQ(status_line(s), "C140＞");
 }
@@ -116,8 +119,7 @@ TEST(GridJumpPrompt, EntriesThatAreNoRowNumberDoNothing) {
   for (const char *entry : {"0", "abc", "12a", "", "1.5", " 5"}) {
     Scenario s;
     s.run("<Down><Down>J" + std::string(entry) + "<Enter>");
-    EXPECT_EQ(app.current_row, 3) << entry;
-    EXPECT_EQ(app.cursor_line, 4) << entry;
+    EXPECT_EQ(s.cell_cursor_line(), 4) << entry;
     EXPECT_EQ(status_line(s), "  A3＞") << entry;
   }
 }
@@ -128,20 +130,27 @@ TEST(GridJumpPrompt, CancellingAPromptDoesNotOpenTheMenu) {
     Scenario s;
     s.run(script);
     EXPECT_EQ(status_line(s), "  A1＞") << script;
-    EXPECT_EQ(app.current_row, 1) << script;
   }
 }
 
+// The row lands at the top of the window, its number in the normal attribute.
 TEST(GridJumpToEnd, GoesToTheHighestRowThatEverHeldText) {
-  Scenario s;
-  s.run("J40<Enter><Enter>x<Enter>J60<Enter><Enter>y<Enter><Del>Y<Up>AZ");
-  EXPECT_EQ(app.current_row, 60);
-  EXPECT_EQ(app.cursor_line, 2);
-  Scenario empty;
-  empty.run("<Down><Down>Z");
-  EXPECT_EQ(app.current_row, 1);
-  EXPECT_EQ(app.cursor_line, 2);
-  EXPECT_EQ(empty.console.faults(), 0);
+  const struct {
+    const char *sheet, *script, *line, *top_row;
+  } cases[] = {
+      {"whose last text was deleted",
+       "J40<Enter><Enter>x<Enter>J60<Enter><Enter>y<Enter><Del>Y<Up>AZ", " A60＞", " 60"},
+      {"empty", "<Down><Down>Z", "  A1＞", "  1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sheet);
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(status_line(s), c.line);
+    EXPECT_EQ(s.line(2).substr(0, 3), c.top_row);
+    EXPECT_EQ(s.attrs(2).substr(0, 3), "...");
+    EXPECT_EQ(s.console.faults(), 0);
+  }
 }
 
 // What reaches the console for each move.

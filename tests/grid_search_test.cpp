@@ -110,14 +110,21 @@ TEST(GridSearchPrompt, PromptsRepeatAndKeepTheWordWhenCancelled) {
 }
 
 TEST(GridSearchPrompt, ShowsTheArrowAndTheLastWord) {
-  Scenario s;
-  s.run("Fx<Enter>F");
-  EXPECT_EQ(s.bytes(24).substr(0, 14), "  \x81\xAB" + "検索語?＞"_sj + "x");
-  EXPECT_EQ(s.console.cursor_position(), 15);
-  Scenario up;
-  up.run("B");
-  EXPECT_EQ(up.bytes(24).substr(0, 13), "  \x81\xAA" + "検索語?＞"_sj);
-  EXPECT_EQ(up.console.cursor_position(), 14);
+  const struct {
+    const char *search, *script;
+    std::string prompt;
+    int cursor_position;
+  } cases[] = {
+      {"down after a search for x", "Fx<Enter>F", "  \x81\xAB" + "検索語?＞"_sj + "x", 15},
+      {"up, the first", "B", "  \x81\xAA" + "検索語?＞"_sj, 14},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.search);
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(s.bytes(24).substr(0, c.prompt.size()), c.prompt);
+    EXPECT_EQ(s.console.cursor_position(), c.cursor_position);
+  }
 }
 
 TEST(GridSearchPrompt, NotFoundStaysBesideAPendingCopyPrompt) {

@@ -22,14 +22,17 @@ TEST(MainLoop, EscapeOpensTheMainMenuWithTheCursorOnW) {
   EXPECT_EQ(s.console.cursor_position(), 11);
 }
 
-TEST(MainLoop, MenuCursorMovesAndEscapeReturnsToTheWorksheet) {
+TEST(MainLoop, MenuCursorFollowsTheArrows) {
   Scenario s;
   s.run("<Esc><Right>");
   EXPECT_EQ(s.console.cursor_position(), 22);
-  Scenario t;
-  t.run("<Esc><Esc>");
-  EXPECT_EQ(rtrim(t.line(24)), "  A1＞");
-  EXPECT_FALSE(t.console.cursor_visible());
+}
+
+TEST(MainLoop, EscapeAtTheMenuReturnsToTheWorksheet) {
+  Scenario s;
+  s.run("<Esc><Esc>");
+  EXPECT_EQ(rtrim(s.line(24)), "  A1＞");
+  EXPECT_FALSE(s.console.cursor_visible());
 }
 
 TEST(MainLoop, CtrlCAndF10OpenTheMenuToo) {

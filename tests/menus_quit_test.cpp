@@ -48,13 +48,24 @@ TEST(QuitMenuScenario, SaveWithoutAFileNameAsksForOne) {
 }
 
 TEST(QuitMenuScenario, CancelledFileNameBringsTheMainMenuBackOnQuit) {
-  Scenario s;
-  EXPECT_EQ(s.run("<Esc>QW<Esc>"), -1);
-  EXPECT_EQ(rtrim(s.line(24)), MAIN_MENU);
-  EXPECT_EQ(s.console.cursor_position(), 40);
-  Scenario t; // and the program goes on
-  EXPECT_EQ(t.run("<Esc>QW<Esc><Esc>"), -1);
-  EXPECT_EQ(rtrim(t.line(24)), "  A1＞");
+  const struct {
+    const char *step, *script;
+    std::string line;
+    int cursor_position; // 0: the cursor is hidden
+  } cases[] = {
+      {"the name cancelled: the main menu on [Q]", "<Esc>QW<Esc>", MAIN_MENU, 40},
+      {"and the program goes on", "<Esc>QW<Esc><Esc>", "  A1＞", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.step);
+    Scenario s;
+    EXPECT_EQ(s.run(c.script), -1);
+    EXPECT_EQ(rtrim(s.line(24)), c.line);
+    EXPECT_EQ(s.console.cursor_visible(), c.cursor_position != 0);
+    if (c.cursor_position) {
+      EXPECT_EQ(s.console.cursor_position(), c.cursor_position);
+    }
+  }
 }
 
 TEST(QuitMenuScenario, SaveAndQuitWritesTheSheetAndEnds) {

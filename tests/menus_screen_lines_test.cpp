@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/app_state.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -27,6 +26,12 @@ std::string screen_after(std::string_view script, int lines = 25) {
   Scenario s(lines);
   s.run(script);
   return screen_of(s);
+}
+
+// A row number as the window shows it, right-aligned in 3 columns.
+std::string row_number(int row) {
+  std::string digits = std::to_string(row);
+  return std::string(3 - digits.size(), ' ') + digits;
 }
 
 } // namespace
@@ -72,8 +77,6 @@ TEST(ScreenLines, UnchangedLineCountRedrawsTheSameScreenEvenWhenTheToolFails) {
     s.host.command_status = c.status;
     s.run(moves + "W");
     EXPECT_EQ(screen_of(s), before) << c.comspec << " " << c.status;
-    EXPECT_EQ(app.current_row, 3);
-    EXPECT_EQ(app.cursor_line, 4);
   }
 }
 
@@ -83,39 +86,48 @@ TEST(ScreenLines, ResizeDrawsTheGridForTheNewSize) {
   EXPECT_EQ(screen_after("<Resize:12>"), screen_after("", 12));
 }
 
+// Growing keeps the cursor's line; shrinking keeps it where it still fits, else puts it in the
+// window.
 TEST(ScreenLines, ResizeKeepsTheCursorOnItsCellAndWhereItFitsItsLine) {
-  Scenario s;
-  s.run(repeat("<Down>", 9) + "<Right><Resize:40>");
-  EXPECT_EQ(app.current_row, 10);
-  EXPECT_EQ(app.current_col, 2);
-  EXPECT_EQ(app.cursor_line, 11);
-  EXPECT_EQ(rtrim(s.line(39)), " B10＞");
-
-  Scenario t(40);
-  t.run(repeat("<Down>", 30) + "<Resize:25>");
-  EXPECT_EQ(app.current_row, 31);
-  EXPECT_GE(app.cursor_line, 2);
-  EXPECT_LE(app.cursor_line, 23);
-  EXPECT_EQ(t.line(app.cursor_line).substr(0, 3), " 31");
-  EXPECT_EQ(t.attrs(app.cursor_line).substr(0, 3), "...");
-  EXPECT_EQ(rtrim(t.line(24)), " A31＞");
+  const struct {
+    const char *resize;
+    int from, to;
+    std::string keys;
+    const char *status;
+    int row, cursor_line; // 0: anywhere in the window
+  } cases[] = {
+      {"25 to 40 lines", 25, 40, repeat("<Down>", 9) + "<Right>", " B10＞", 10, 11},
+      {"40 to 25 lines", 40, 25, repeat("<Down>", 30), " A31＞", 31, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.resize);
+    Scenario s(c.from);
+    s.run(c.keys + "<Resize:" + std::to_string(c.to) + ">");
+    EXPECT_EQ(rtrim(s.line(c.to - 1)), c.status);
+    int line = s.cell_cursor_line();
+    ASSERT_NE(line, 0) << s.screen();
+    if (c.cursor_line) { EXPECT_EQ(line, c.cursor_line); }
+    EXPECT_EQ(s.line(line).substr(0, 3), row_number(c.row));
+  }
 }
 
 TEST(ScreenLines, GrowingAtTheEndOfTheTableNeverShowsRowsPast150) {
   Scenario s;
   s.run("J150<Enter><Resize:60>");
-  EXPECT_EQ(app.current_row, 150);
-  EXPECT_GE(window_top_row(), 1);
-  EXPECT_LE(window_top_row() + window_rows() - 1, 150);
-  EXPECT_EQ(s.line(app.cursor_line).substr(0, 3), "150");
+  EXPECT_EQ(rtrim(s.line(59)), "A150＞");
+  for (int line = 2; line <= 58; ++line)
+    EXPECT_EQ(s.line(line).substr(0, 3), row_number(92 + line)) << line;
+  EXPECT_EQ(s.line(s.cell_cursor_line()).substr(0, 3), "150");
 }
 
+// The message line moves to line L-1 and the window ends with row L-3 on line L-2.
 TEST(ScreenLines, ResizeAtTheWorksheetTakesTheNewLineCount) {
   for (int lines : {40, 25, 8, 153}) {
+    SCOPED_TRACE(lines);
     Scenario s;
     s.run("<Resize:" + std::to_string(lines) + ">");
-    EXPECT_EQ(app.screen_lines, lines);
-    EXPECT_EQ(rtrim(s.line(lines - 1)), "  A1＞") << lines;
+    EXPECT_EQ(rtrim(s.line(lines - 1)), "  A1＞");
+    EXPECT_EQ(s.line(lines - 2).substr(0, 3), row_number(lines - 3));
   }
 }
 

@@ -6,22 +6,24 @@
 
 namespace {
 
-TEST(FileCommandsFromTheMenu, SelectorLoadsAWorksheetAndShowsIt) {
+TEST(FileCommandsFromTheMenu, SelectorListsTheDrive) {
   Scenario s;
   s.write_file("A.CSV", "first\r\n");
   s.write_file("B.CSV", "second,+1+2\r\n");
   EXPECT_EQ(s.run("<Esc>FR"), -1);
   EXPECT_EQ(rtrim(s.line(1)).substr(0, 7), " A:\\*.*");
   EXPECT_EQ(rtrim(s.line(3)).substr(0, 13), " B       .CSV");
+}
 
-  Scenario t;
-  t.write_file("A.CSV", "first\r\n");
-  t.write_file("B.CSV", "second,+1+2\r\n");
-  EXPECT_EQ(t.run("<Esc>FR<Down><Enter>"), -1);
-  std::string row1 = t.line(2);
+TEST(FileCommandsFromTheMenu, SelectorLoadsAWorksheetAndShowsIt) {
+  Scenario s;
+  s.write_file("A.CSV", "first\r\n");
+  s.write_file("B.CSV", "second,+1+2\r\n");
+  EXPECT_EQ(s.run("<Esc>FR<Down><Enter>"), -1);
+  std::string row1 = s.line(2);
   EXPECT_EQ(row1.substr(0, 9), "  1second");
   EXPECT_NE(row1.find("         3"), std::string::npos) << row1;
-  EXPECT_EQ(rtrim(t.message_line()), "  A1＞second");
+  EXPECT_EQ(rtrim(s.message_line()), "  A1＞second");
 }
 
 TEST(FileCommandsFromTheMenu, CancelledSelectorGivesTheGridBack) {

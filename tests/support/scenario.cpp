@@ -184,3 +184,9 @@ std::string rtrim(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+int Scenario::cell_cursor_line() const {
+  for (int n = 2; n <= console.lines() - 2; ++n)
+    if (attrs(n).substr(0, 3) == "...") return n;
+  return 0;
+}

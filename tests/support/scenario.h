@@ -100,6 +100,8 @@ public:
   std::string attrs(int n) const { return console.attributes(n); }
   std::string bytes(int n) const { return console.bytes(n); }
   std::string message_line() const { return line(console.lines() - 1); }
+  // The window line of the cell cursor: the one whose row number is not highlighted; 0 if none.
+  int cell_cursor_line() const;
   std::string screen() const { return console.dump(); }
 
   VirtualConsole console;
