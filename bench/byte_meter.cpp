@@ -1,7 +1,9 @@
 // The byte meter: the real program (build/mta, ncursesw) on a pseudo-terminal of 80 x 25 with
 // TERM=xterm-256color, counting the bytes that reach the terminal for single keys and for the
-// start-up to the first full screen, with the time to that screen and the peak memory of the run.
-// The terminal answers the program's start-up question about ambiguous-width characters at once.
+// start-up to the first full screen, with the time to that screen and the peak memory of the run,
+// and timing Esc from the key to the first byte of its answer, sent as the legacy byte and as
+// the report CSI 27 u. The terminal answers the program's start-up question about
+// ambiguous-width characters at once.
 //
 // Output: one "name value unit" line a figure, for bench/run. --dump also shows each step's bytes.
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "bench/sheets.h"
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto QUIET = std::chrono::milliseconds(150);
 constexpr auto SETUP_QUIET = std::chrono::milliseconds(40);
 constexpr int STARTS = 15;
+constexpr int ESCAPES = 20; // an even number: the main menu opens and closes again
 
 const char RIGHT[] = "\033OC";
 const char DOWN[] = "\033OB";
@@ -222,6 +226,36 @@ void measure_keys(const Program &program, const std::filesystem::path &dir) {
   report(program, "keys_memory", static_cast<double>(finish(program, run)), "KiB");
 }
 
+// Milliseconds from the key to the first byte of the answer, the rest of the answer then read.
+double first_byte_after(const Run &run, const std::string &key) {
+  auto sent = Clock::now();
+  send(run, key);
+  struct pollfd p = {run.master, POLLIN, 0};
+  if (poll(&p, 1, 2000) <= 0) fail("no answer to Esc");
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+  Clock::time_point last;
+  drain(run, last, SETUP_QUIET);
+  return ms;
+}
+
+// Esc at the worksheet opens the main menu and closes it again: the median time to the first
+// byte of that, for the legacy byte (ncurses waits its escape delay for a sequence to go on) and
+// for the report of a terminal asked for unambiguous keys (no wait).
+void measure_escape(const Program &program, const std::filesystem::path &dir) {
+  Run run = start_program(program, dir, std::string("TYPICAL") + program.sheet_extension);
+  Clock::time_point last;
+  drain(run, last);
+  const std::pair<const char *, std::string> forms[] = {{"esc_legacy", "\033"},
+                                                        {"esc_report", "\033[27u"}};
+  for (const auto &[name, key] : forms) {
+    std::vector<double> times;
+    for (int i = 0; i < ESCAPES; ++i) times.push_back(first_byte_after(run, key));
+    std::sort(times.begin(), times.end());
+    report(program, std::string(name) + "_time", times[times.size() / 2], "ms");
+  }
+  finish(program, run);
+}
+
 void measure(const Program &program, const std::filesystem::path &dir) {
   measure_keys(program, dir);
   std::string extension = program.sheet_extension;
@@ -246,6 +280,7 @@ int main(int argc, char **argv) {
   write_file(dir / "TYPICAL.sc", sc_sheet_file(typical_sheet_file()));
   write_file(dir / "HEAVIEST.sc", sc_sheet_file(heaviest_sheet_file()));
   measure(MTA, dir);
+  measure_escape(MTA, dir);
   if (access(SC.binary, X_OK) == 0) measure(SC, dir);
   measure_start_up(PRINT_A_LINE, dir, "", "start_floor");
   std::filesystem::remove_all(dir);

@@ -2,7 +2,8 @@
 // before ncurses starts and given back exactly at close, on every signal whose default action ends
 // the process (which then ends by that signal, as it would have), while another program runs and
 // while the program is stopped (SIGTSTP); when it continues (after SIGTSTP or SIGSTOP alike) its
-// modes are set again and the screen sent again. SIGINT never ends the program; SIGWINCH only
+// modes are set again and the screen sent again; the unambiguous key reports asked for at start
+// are ended and asked for again with them. SIGINT never ends the program; SIGWINCH only
 // marks a resize, and is let through only while the program waits for a key, so it never
 // interrupts anything half-way. A terminal that hangs up without a SIGHUP (the program in a
 // session of its own, or SIGHUP blocked) ends the program as SIGHUP does.
@@ -61,18 +62,62 @@ volatile sig_atomic_t continued = 0;      // stopped and continued since the scr
 // off, the normal screen again. Prepared at start, as nothing may be allocated in a handler.
 char restore_bytes[256];
 size_t restore_length = 0;
+size_t normal_screen_at = 0; // where the normal screen's part begins
+
+// Unambiguous key reports, asked for where the program draws by itself: kitty's "disambiguate"
+// flag pushed on its stack of keyboard modes, and xterm's modifyOtherKeys at level 2; terminals
+// that know neither ignore both. They are asked for on the alternate screen and ended before the
+// normal screen, as kitty keeps a stack for each, and ended once for each time asked, so that a
+// mode pushed by the program that started this one stays.
+constexpr char ASK_KEY_REPORTS[] = "\033[>1u\033[>4;2m";
+constexpr char END_KEY_REPORTS[] = "\033[<u\033[>4m";
+volatile sig_atomic_t key_reports_asked = 0;
+
+// Signals blocked (or the mask before given back), so that the reports' state and what the
+// terminal was told stay alike for the handlers.
+void block_signals(bool block, sigset_t &previous) {
+  sigset_t all;
+  sigfillset(&all);
+  if (block)
+    sigprocmask(SIG_BLOCK, &all, &previous);
+  else
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void send_from_handler(const char *bytes, size_t length) {
+  ssize_t ignored = write(STDOUT_FILENO, bytes, length);
+  (void)ignored;
+}
+
+void end_key_reports_from_handler() {
+  if (!key_reports_asked) return;
+  send_from_handler(END_KEY_REPORTS, sizeof END_KEY_REPORTS - 1);
+  key_reports_asked = 0;
+}
+
+void set_key_reports(bool asked) {
+  sigset_t previous;
+  block_signals(true, previous);
+  if (asked != static_cast<bool>(key_reports_asked)) {
+    write_to_terminal(asked ? ASK_KEY_REPORTS : END_KEY_REPORTS);
+    key_reports_asked = asked;
+  }
+  block_signals(false, previous);
+}
 
 void on_resize(int) { resize_signalled = 1; }
 void on_interrupt(int) {}
 
 // The one way the terminal is given back from a signal (an ending signal, a stop): the restore
 // bytes, then the modes it was found in. Only calls that are safe in a handler. Whatever the
-// program asks of the terminal at start (a mode, a key report) puts its undo into the restore
-// bytes (prepare_restore_bytes), so that it is undone here too.
+// program asks of the terminal at start (a mode) puts its undo into the restore bytes
+// (prepare_restore_bytes), so that it is undone here too; the key reports, asked for again after
+// each stop and shell, are ended here, before the normal screen, when they are asked for.
 void give_back_from_handler() {
   if (!terminal_taken) return;
-  ssize_t ignored = write(STDOUT_FILENO, restore_bytes, restore_length);
-  (void)ignored;
+  send_from_handler(restore_bytes, normal_screen_at);
+  end_key_reports_from_handler();
+  send_from_handler(restore_bytes + normal_screen_at, restore_length - normal_screen_at);
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
 }
 
@@ -225,9 +270,11 @@ std::string without_charset_switching(std::string_view text) {
 // is sent at close, on every ending signal and at a stop).
 void prepare_restore_bytes() {
   restore_length = 0;
-  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+  for (const char *name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    if (std::strcmp(name, "rmcup") == 0) normal_screen_at = restore_length;
     for (char c : without_charset_switching(capability(name)))
       if (restore_length < sizeof restore_bytes) restore_bytes[restore_length++] = c;
+  }
 }
 
 // No character-set switching from ncurses either: the entries that enable, enter and leave the
@@ -300,7 +347,7 @@ void set_input_and_output_modes() {
   switch_keypad_on();
   nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(ESCAPE_DELAY_MS);
   typeahead(-1);
 }
 
@@ -433,15 +480,18 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
 
 // ncurses clears the screen (and sets its modes again after a suspend), so that a refresh that it
 // makes by itself later finds nothing to do; the renderer starts from the blank screen.
+// The key reports are asked for here, once ncurses has the alternate screen.
 void TerminalDevice::take_cleared_screen() {
   if (!renderer_) return;
   clearok(curscr, TRUE);
   wrefresh(stdscr);
+  set_key_reports(true);
   renderer_->cleared(terminal_lines_, terminal_columns_);
 }
 
 void TerminalDevice::hand_over() {
   if (renderer_) write_to_terminal(renderer_->release());
+  set_key_reports(false);
   endwin();
 }
 

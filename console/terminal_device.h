@@ -3,6 +3,7 @@
 // those files include ncurses.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ bool take_continue_signal();
 // Waits until input can be read or a signal arrives (SIGWINCH gets through only here), at most
 // timeout_ms when that is not negative; a terminal that hung up ends the program as SIGHUP does.
 void wait_for_input_or_signal(int timeout_ms = -1);
+// How long the rest of an escape sequence may take to arrive after its Esc.
+constexpr int ESCAPE_DELAY_MS = 25;
 // Whether TERM names a terminal that mta can drive (it must place the cursor); the reason if not.
 bool check_terminal_type(std::string &error);
 // The terminal's codes for drawing the screen by itself, or none when its terminfo entry lacks
@@ -86,10 +89,18 @@ private:
   void set_line_count(int terminal_lines, int terminal_columns);
   // Whether a key is waiting, after the terminal's input and signals were taken in.
   bool key_waiting();
+  // What ncurses read: a character, or the code of a key whose sequence it knows.
+  struct TypedInput {
+    int ch = 0;
+    bool is_key = false;
+  };
   // Keys: what the terminal sent next, turned into raw keys; false when nothing was there.
   bool take_input();
-  bool next_character(int &ch, bool &is_key);
-  void add_key(int ch, bool is_key, bool alt);
+  bool next_input(TypedInput &input);
+  // The next input, waiting the escape delay for it when none has come yet.
+  bool next_input_within_escape_delay(TypedInput &input);
+  void add_key(TypedInput input, bool alt);
+  void take_escape_sequence();
   void define_modified_keys();
   // At start-up: how the terminal draws ambiguous-width characters, from MTA_AMBIGUOUS or by
   // asking it; what was typed meanwhile is kept for the keyboard.
@@ -124,8 +135,9 @@ private:
   int cursor_position_ = 1;
   std::vector<RawKey> waiting_keys_;
   size_t next_waiting_ = 0;
-  // The character read ahead behind an Esc: the next key, not an Alt with the Esc.
-  std::optional<int> read_ahead_;
+  // What was read ahead behind an Esc and is no key report: the next keys, not an Alt with the
+  // Esc.
+  std::deque<TypedInput> read_ahead_;
   // The width question asked and not yet answered, and the key codes of its two answers.
   bool width_question_open_ = false;
   int narrow_answer_ = -1;

@@ -3,9 +3,12 @@
 // delivered as a key. Esc and a character right behind it are two keys: tmux and GNU screen pass
 // a quickly typed Esc on glued to the next key. Alt is taken only where the terminal says so
 // unambiguously: Esc before a named key, xterm's modifier parameter, modifyOtherKeys and CSI u.
+// The reports that ncurses does not know (CSI u, modifyOtherKeys) come from it as an Esc and
+// characters, and are decoded here; an Esc reported as CSI 27 u acts at once.
 #define NCURSES_NOMACROS
 #include <chrono>
 #include <curses.h>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,6 @@ struct KeyBinding {
   int code; // ncurses' key code
   NamedKey key;
   uint8_t modifiers;
-  char32_t character = 0; // a character typed with Alt instead of a named key
 };
 
 std::vector<KeyBinding> bindings;
@@ -53,48 +55,30 @@ const KeyBinding STANDARD_KEYS[] = {
     {KEY_SRIGHT, NamedKey::Right, SHIFT_BIT},
 };
 
-// Escape sequences that terminals send whatever their terminfo entry says: xterm's, with the
-// modifier parameter for Shift, Alt and Ctrl ("\033[1;5C" is Ctrl+Right), and the plain forms.
+// Escape sequences that terminals send whatever their terminfo entry says: the CSI forms of the
+// named keys, with xterm's modifier parameter for Shift, Alt and Ctrl ("\033[1;5C" is
+// Ctrl+Right) and without, and these SS3 forms.
 struct Sequence {
   NamedKey key;
-  const char *plain;  // without modifiers
-  const char *prefix; // with the modifier parameter between prefix and suffix
-  const char *suffix;
+  const char *text;
 };
-const Sequence SEQUENCES[] = {
-    {NamedKey::Up, "\033[A", "\033[1;", "A"},        {NamedKey::Down, "\033[B", "\033[1;", "B"},
-    {NamedKey::Right, "\033[C", "\033[1;", "C"},     {NamedKey::Left, "\033[D", "\033[1;", "D"},
-    {NamedKey::End, "\033[F", "\033[1;", "F"},       {NamedKey::Insert, "\033[2~", "\033[2;", "~"},
-    {NamedKey::Delete, "\033[3~", "\033[3;", "~"},   {NamedKey::PageUp, "\033[5~", "\033[5;", "~"},
-    {NamedKey::PageDown, "\033[6~", "\033[6;", "~"}, {NamedKey::F1, "\033OP", "\033[1;", "P"},
-    {NamedKey::F10, "\033[21~", "\033[21;", "~"},    {NamedKey::Up, "\033OA", nullptr, nullptr},
-    {NamedKey::Down, "\033OB", nullptr, nullptr},    {NamedKey::Right, "\033OC", nullptr, nullptr},
-    {NamedKey::Left, "\033OD", nullptr, nullptr},    {NamedKey::End, "\033OF", nullptr, nullptr},
-    {NamedKey::End, "\033[4~", nullptr, nullptr},    {NamedKey::Enter, "\033OM", nullptr, nullptr},
+const Sequence SS3_SEQUENCES[] = {
+    {NamedKey::Up, "\033OA"},    {NamedKey::Down, "\033OB"}, {NamedKey::Right, "\033OC"},
+    {NamedKey::Left, "\033OD"},  {NamedKey::End, "\033OF"},  {NamedKey::F1, "\033OP"},
+    {NamedKey::Enter, "\033OM"},
 };
 
 // Codes for the sequences that ncurses does not know yet, well above its own.
 int next_free_code = 0x4000;
 
-void bind_sequence(const std::string &sequence, NamedKey key, uint8_t modifiers,
-                   char32_t character = 0) {
+void bind_sequence(const std::string &sequence, NamedKey key, uint8_t modifiers) {
   int code = key_defined(sequence.c_str());
   if (code < 0) return; // a prefix of another key: leave it
   if (code == 0) {
     code = next_free_code++;
     define_key(sequence.c_str(), code);
   }
-  bindings.push_back({code, key, modifiers, character});
-}
-
-// Alt+letter as xterm's modifyOtherKeys ("\033[27;3;100~") and as CSI u ("\033[100;3u") report it.
-void bind_alt_letters() {
-  for (char32_t letter = 'A'; letter <= 'z'; ++letter) {
-    if (letter > 'Z' && letter < 'a') continue;
-    std::string number = std::to_string(static_cast<int>(letter));
-    bind_sequence("\033[27;3;" + number + "~", NamedKey::Enter, 0, letter);
-    bind_sequence("\033[" + number + ";3u", NamedKey::Enter, 0, letter);
-  }
+  bindings.push_back({code, key, modifiers});
 }
 
 const KeyBinding *binding_of(int code) {
@@ -107,59 +91,87 @@ const KeyBinding *binding_of(int code) {
 
 void TerminalDevice::define_modified_keys() {
   bindings.assign(std::begin(STANDARD_KEYS), std::end(STANDARD_KEYS));
-  for (const auto &s : SEQUENCES) {
-    bind_sequence(s.plain, s.key, 0);
-    if (!s.prefix) continue;
+  for (const auto &f : terminal_input::csi_forms()) {
+    std::string number = std::to_string(f.number), final(1, static_cast<char>(f.final));
+    bind_sequence("\033[" + (f.number == 1 && f.final != '~' ? "" : number) + final, f.key, 0);
     for (int parameter = 2; parameter <= 8; ++parameter)
-      bind_sequence(s.prefix + std::to_string(parameter) + s.suffix, s.key,
+      bind_sequence("\033[" + number + ";" + std::to_string(parameter) + final, f.key,
                     terminal_input::modifiers_of_parameter(parameter));
   }
-  bind_alt_letters();
+  for (const auto &s : SS3_SEQUENCES) bind_sequence(s.text, s.key, 0);
 }
 
-bool TerminalDevice::next_character(int &ch, bool &is_key) {
-  if (read_ahead_) {
-    ch = *read_ahead_;
-    read_ahead_.reset();
-    is_key = false;
+bool TerminalDevice::next_input(TypedInput &input) {
+  if (!read_ahead_.empty()) {
+    input = read_ahead_.front();
+    read_ahead_.pop_front();
     return true;
   }
   wint_t wch = 0;
   int result = wget_wch(stdscr, &wch);
   if (result == ERR) return false;
-  ch = static_cast<int>(wch);
-  is_key = result == KEY_CODE_YES;
+  input = {static_cast<int>(wch), result == KEY_CODE_YES};
   return true;
 }
 
-void TerminalDevice::add_key(int ch, bool is_key, bool alt) {
-  if (!is_key) return terminal_input::character_keys(static_cast<char32_t>(ch), alt, waiting_keys_);
-  if (take_width_answer(ch)) return;
-  const KeyBinding *b = binding_of(ch);
+void TerminalDevice::add_key(TypedInput input, bool alt) {
+  if (!input.is_key)
+    return terminal_input::character_keys(static_cast<char32_t>(input.ch), alt, waiting_keys_);
+  if (take_width_answer(input.ch)) return;
+  const KeyBinding *b = binding_of(input.ch);
   if (!b) return;
-  if (b->character) return terminal_input::character_keys(b->character, true, waiting_keys_);
   waiting_keys_.push_back(
       terminal_input::named_key(b->key, b->modifiers | (alt ? FUNCTION_BIT : 0)));
+}
+
+bool TerminalDevice::next_input_within_escape_delay(TypedInput &input) {
+  if (next_input(input)) return true;
+  wait_for_input_or_signal(ESCAPE_DELAY_MS);
+  return next_input(input);
+}
+
+// Esc [ and what follows it: a key report when it is one, read whole (a report arrives at once,
+// or within the escape delay over a slow line); otherwise the Esc, then what was read behind it
+// as keys of their own.
+void TerminalDevice::take_escape_sequence() {
+  std::u32string text = U"[";
+  std::deque<TypedInput> read = {{'[', false}};
+  for (;;) {
+    auto status = terminal_input::key_report(text, waiting_keys_);
+    if (status == terminal_input::Report::Keys) return;
+    TypedInput more;
+    if (status == terminal_input::Report::NotAReport || !next_input_within_escape_delay(more))
+      break;
+    read.push_back(more);
+    if (more.is_key) break;
+    text += static_cast<char32_t>(more.ch);
+  }
+  add_key({ESC, false}, false);
+  read_ahead_.insert(read_ahead_.begin(), read.begin(), read.end());
 }
 
 // Esc with a named key right behind it (within the escape delay) is Alt with that key; a
 // character behind it is read ahead and comes as a key of its own after the Esc.
 bool TerminalDevice::take_input() {
-  int ch = 0;
-  bool is_key = false;
-  if (!next_character(ch, is_key)) return false;
-  if (is_key || ch != ESC) {
-    add_key(ch, is_key, false);
+  TypedInput first;
+  if (!next_input(first)) return false;
+  if (first.is_key || first.ch != ESC) {
+    add_key(first, false);
     return true;
   }
-  int next = 0;
-  bool next_is_key = false;
-  if (!next_character(next, next_is_key) || !next_is_key) {
-    if (!next_is_key && next) read_ahead_ = next;
-    add_key(ESC, false, false);
+  TypedInput next;
+  if (!next_input(next)) {
+    add_key(first, false);
     return true;
   }
-  add_key(next, next_is_key, true);
+  if (next.is_key) {
+    add_key(next, true);
+  } else if (next.ch == '[') {
+    take_escape_sequence();
+  } else {
+    read_ahead_.push_front(next);
+    add_key(first, false);
+  }
   return true;
 }
 

@@ -63,11 +63,4 @@ bool is_formula(std::string_view text) {
   return !text.empty() && (text[0] == '+' || text[0] == '@');
 }
 
-CellKind cell_kind(std::string_view text) {
-  if (text.empty()) return CellKind::Empty;
-  if (is_numeric_text(text)) return CellKind::Number;
-  if (is_formula(text)) return CellKind::Formula;
-  return CellKind::Label;
-}
-
 void reset_sheet() { sheet = Sheet{}; }

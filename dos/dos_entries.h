@@ -69,10 +69,6 @@ void end_directory_action();
 // Every view and every name given are forgotten (a new run).
 void forget_directory_views();
 
-// The entries of a host directory without "." and "..", in DOS order, with sizes, times and
-// permissions. Returns false when the directory cannot be read.
-bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries);
-// The same entries with their names and kinds only, enough to walk a path.
+// The entries of a host directory without "." and "..", in DOS order, with their names and kinds
+// only, enough to walk a path. Returns false when the directory cannot be read.
 bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries);
-// The entry a DOS name means among entries, as DirectoryView::find finds it.
-const DosEntry *find_dos_entry(const std::vector<DosEntry> &entries, std::string_view name);

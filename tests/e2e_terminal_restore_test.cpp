@@ -1,7 +1,7 @@
 // End-to-end on a pseudo-terminal: every signal whose default ends a process gives the terminal
-// back (its modes, the normal screen, the cursor) and ends the program with that signal's status;
-// under screen's and tmux's terminal types in an EUC-JP locale, no character-set switching is
-// sent, as luit would take it for the locale's own sets.
+// back (its modes, the normal screen, the cursor, its key reporting) and ends the program with that
+// signal's status; under screen's and tmux's terminal types in an EUC-JP locale, no character-set
+// switching is sent, as luit would take it for the locale's own sets.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,6 +14,7 @@ namespace {
 
 const std::string ALTERNATE_SCREEN = "\033[?1049h", NORMAL_SCREEN = "\033[?1049l";
 const std::string CURSOR_HIDDEN = "\033[?25l", CURSOR_SHOWN = "\033[?25h";
+const std::string KEY_REPORTS_ASKED = "\033[>1u\033[>4;2m", KEY_REPORTS_ENDED = "\033[<u\033[>4m";
 
 // Whether the last of on comes after the last of off (both as xterm-256color sends them).
 bool left_on(const std::string &output, const std::string &on, const std::string &off) {
@@ -51,6 +52,7 @@ TEST(EndToEnd, EveryEndingSignalGivesTheTerminalBackAndEndsByIt) {
     EXPECT_TRUE(mta.modes_as_at_start()) << c.name << ": echo and line editing not given back";
     EXPECT_TRUE(left_on(mta.output(), NORMAL_SCREEN, ALTERNATE_SCREEN)) << c.name;
     EXPECT_TRUE(left_on(mta.output(), CURSOR_SHOWN, CURSOR_HIDDEN)) << c.name;
+    EXPECT_TRUE(left_on(mta.output(), KEY_REPORTS_ENDED, KEY_REPORTS_ASKED)) << c.name;
   }
 }
 

@@ -2,8 +2,9 @@
 // virtual X server (Xvfb), beside a plain xterm, both running the real program on one sheet full
 // of ambiguous-width characters; a screenshot of each (xwd) is checked for the column of every
 // separator. The program, told the wrong setting, misplaces them, which the same check sees.
-// Skipped where Xvfb, xterm, xwd or xwdtopnm are missing. With MTA_SHOTS set to a directory, the
-// screenshots are kept there as PNG (pnmtopng).
+// And keys typed into a stock xterm (xdotool): Alt+D and Alt+I, which it reports only once the
+// program asks for modifyOtherKeys. Skipped where Xvfb, xterm, xwd, xwdtopnm (or xdotool) are
+// missing. With MTA_SHOTS set to a directory, the screenshots are kept there as PNG (pnmtopng).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -151,8 +153,9 @@ public:
     fs::remove_all(directory_);
   }
 
-  // The xterm window once two screenshots a moment apart are alike and show the message line.
-  std::string settled_screenshot() {
+  // The xterm window once two screenshots a moment apart are alike and show the message line
+  // (and what else is wanted of them).
+  std::string settled_screenshot(const std::function<bool(const Image &)> &wanted = nullptr) {
     std::string before;
     for (int i = 0; i < 40; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -162,11 +165,20 @@ public:
         continue;
       std::string shot = read_all(directory_ / "shot.pnm");
       Image image = read_pnm(shot);
-      if (image.width > 0 && shot == before && shows_anything(image, 24)) return shot;
+      if (image.width > 0 && shot == before && shows_anything(image, 24) &&
+          (!wanted || wanted(image)))
+        return shot;
       before = shot;
     }
     return "";
   }
+
+  // Keys typed as a user types them (X key names, "alt+d"), into the window under the pointer.
+  void type(const std::string &keys) {
+    run("xdotool mousemove 100 100 key --delay 100 " + keys, "DISPLAY=" + display_ + " ");
+  }
+
+  const fs::path &directory() const { return directory_; }
 
   void keep_as(const std::string &name) {
     const char *shots = std::getenv("MTA_SHOTS");
@@ -187,8 +199,8 @@ private:
     std::string line = "cd '" + directory_.string() + "' && (" + command + ")";
     return std::system(line.c_str()) == 0;
   }
-  void run(const std::string &command) {
-    if (!shell(command)) ADD_FAILURE() << command;
+  void run(const std::string &command, const std::string &environment = "") {
+    if (!shell(environment + command)) ADD_FAILURE() << command;
   }
 
   fs::path directory_;
@@ -220,6 +232,60 @@ TEST(EndToEnd, EverySeparatorInItsColumnInXtermNarrowAndWide) {
     else
       EXPECT_NE(misplaced, "") << c.name;
   }
+}
+
+// The pixels of one line of the window.
+std::vector<unsigned char> line_pixels(const Image &image, int line) {
+  int ch = image.height / 25;
+  auto begin =
+      image.pixels.begin() +
+      static_cast<std::ptrdiff_t>(to_index(line - 1) * to_index(ch) * to_index(image.width));
+  return {begin, begin + static_cast<std::ptrdiff_t>(to_index(ch) * to_index(image.width))};
+}
+
+// In xterm as installed, with its default resources, Alt+D and Alt+I ask what Shift+Delete and
+// Insert ask (the same message line), and Esc F S still saves: the row that Alt+D deleted is
+// gone from the file.
+TEST(EndToEnd, AltKeysInStockXterm) {
+  if (!tools_available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb, xterm, xwd, xwdtopnm or xdotool is not there";
+  XtermRun xterm("", "");
+  std::string worksheet = xterm.settled_screenshot();
+  ASSERT_FALSE(worksheet.empty()) << "no screenshot";
+  auto message_line = [](const std::string &shot) { return line_pixels(read_pnm(shot), 24); };
+  // What a key makes the message line show, once it shows something other than the worksheet's.
+  auto asked_by = [&](const std::string &keys) {
+    xterm.type(keys);
+    std::string shot = xterm.settled_screenshot(
+        [&](const Image &image) { return line_pixels(image, 24) != message_line(worksheet); });
+    xterm.type("n");
+    EXPECT_FALSE(xterm
+                     .settled_screenshot([&](const Image &image) {
+                       return line_pixels(image, 24) == message_line(worksheet);
+                     })
+                     .empty())
+        << keys << ": not back at the worksheet";
+    return shot.empty() ? std::vector<unsigned char>{} : message_line(shot);
+  };
+  auto delete_row = asked_by("alt+d");
+  xterm.keep_as("alt-d");
+  auto insert_row = asked_by("alt+i");
+  xterm.keep_as("alt-i");
+  EXPECT_FALSE(delete_row.empty()) << "Alt+D asked nothing";
+  EXPECT_FALSE(insert_row.empty()) << "Alt+I asked nothing";
+  EXPECT_EQ(delete_row, asked_by("shift+Delete"));
+  EXPECT_EQ(insert_row, asked_by("Insert"));
+  EXPECT_NE(delete_row, insert_row);
+
+  xterm.type("alt+d y Escape f s Return y");
+  fs::path file = xterm.directory() / "SHEET.TXT";
+  std::string saved;
+  for (int i = 0; i < 40 && saved.rfind(cp932::from_utf8("※注意,"), 0) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    saved = read_all(file);
+  }
+  EXPECT_EQ(saved.substr(0, 4), cp932::from_utf8("※注"))
+      << "the first row was not deleted and saved";
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/to_index.h"
 #include "grid/grid.h"
@@ -26,6 +25,22 @@ std::string widths() {
   std::string text;
   for (int c = 1; c <= COLUMN_COUNT; ++c) text += std::to_string(column_width(c)) + " ";
   return text;
+}
+
+// Whether the header cell of the column, from the separator before it, stands out of the
+// highlighted header line in the normal attribute: selected.
+bool header_selected(const Scenario &s, int col) {
+  size_t width = to_index(column_width(col) + 1);
+  return s.attrs(1).substr(to_index(separator_column(col - 1) - 1), width) ==
+         std::string(width, '.');
+}
+
+// A setting's value as the user finds it: its menu opens on the value's item.
+int item_opened(const std::string &script, char setting) {
+  bool at_menu = std::string_view(script).ends_with("<Esc>");
+  Scenario s;
+  s.run(script + (at_menu ? "" : "<Esc>") + "E" + setting);
+  return s.console.cursor_position();
 }
 
 } // namespace
@@ -55,36 +70,53 @@ TEST(ColumnWidths, WidthStopsAtFortyAndAtOne) {
 }
 
 TEST(ColumnWidths, TextsCarryTheArrowBytes) {
-  Scenario s;
-  s.run("<Esc>ER");
-  EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
-  EXPECT_EQ(COLUMN_SELECTION.size(), 19u);
-  Scenario t;
-  t.run("<Esc>ER<Enter>");
-  EXPECT_EQ(rtrim(t.bytes(24)), WIDTH_CHANGE);
-  EXPECT_EQ(WIDTH_CHANGE.size(), 33u);
+  const struct {
+    const char *step, *script;
+    const std::string &text;
+    size_t size;
+  } cases[] = {
+      {"the column selection", "<Esc>ER", COLUMN_SELECTION, 19},
+      {"the width change", "<Esc>ER<Enter>", WIDTH_CHANGE, 33},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.step);
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(rtrim(s.bytes(24)), c.text);
+    EXPECT_EQ(c.text.size(), c.size);
+  }
 }
 
 TEST(ColumnWidths, EscapeLeavesOneLevelAtATime) {
-  Scenario s;
-  s.run("<Esc>ER<Right><Enter><Esc>");
-  EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
-  EXPECT_EQ(app.current_col, 2);
-
-  Scenario t;
-  t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
-  EXPECT_EQ(rtrim(t.line(24)), MAIN_MENU);
-  EXPECT_EQ(t.console.cursor_position(), 31); // [E]
-  EXPECT_EQ(app.current_col, 1);
-  EXPECT_EQ(app.cursor_left_edge, 3);
-  EXPECT_EQ(widths(), "10 11 10 10 10 10 10 ");
+  const std::string widened = "<Esc>ER<Right><Enter><Right>";
+  const struct {
+    const char *step;
+    std::string script, line;
+    int selected_header; // 0: none
+    int cursor_position; // the text cursor on the message line; 0: hidden
+  } cases[] = {
+      {"one Esc: the column selection, on B", widened + "<Esc>", "  列幅   [←][→]選択", 2, 0},
+      {"two: the main menu on [E]", widened + "<Esc><Esc>", MAIN_MENU, 0, 31},
+      {"three: the worksheet on A1", widened + "<Esc><Esc><Esc>", "  A1＞", 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.step);
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(rtrim(s.line(24)), c.line);
+    for (int col = 1; col <= COLUMN_COUNT; ++col)
+      EXPECT_EQ(header_selected(s, col), col == c.selected_header) << "column " << col;
+    EXPECT_EQ(s.console.cursor_visible(), c.cursor_position != 0);
+    if (c.cursor_position) { EXPECT_EQ(s.console.cursor_position(), c.cursor_position); }
+    EXPECT_EQ(widths(), "10 11 10 10 10 10 10 ");
+  }
 }
 
 TEST(ColumnWidths, EnterLeavesTheWidthChangeAndOtherKeysDoNothing) {
   Scenario s;
   s.run("<Esc>ER<Enter>x<Up><Enter><Right>");
   EXPECT_EQ(rtrim(s.bytes(24)), COLUMN_SELECTION);
-  EXPECT_EQ(app.current_col, 2);
+  EXPECT_TRUE(header_selected(s, 2));
   EXPECT_EQ(widths(), "10 10 10 10 10 10 10 ");
 }
 
@@ -122,6 +154,8 @@ TEST(EnvironmentMenu, SettingsTakeTheChosenValueAndReturnToTheWorksheet) {
     bool oak;
     bool calc;
   };
+  const int FORMAT_ITEM[] = {0, 19, 33, 43}; // [1], [2], [3]
+  auto yes_or_no_item = [](bool yes) { return yes ? 14 : 27; };
   const Case cases[] = {
       {"<Esc>ED3", 3, true, true},
       {"<Esc>ED<Right><Enter>", 3, true, true},
@@ -137,22 +171,25 @@ TEST(EnvironmentMenu, SettingsTakeTheChosenValueAndReturnToTheWorksheet) {
   for (const auto &c : cases) {
     Scenario s;
     s.run(c.script);
-    EXPECT_EQ(app.data_output_format, c.format) << c.script;
-    EXPECT_EQ(app.oak_control, c.oak) << c.script;
-    EXPECT_EQ(app.calc_mode, c.calc) << c.script;
+    EXPECT_EQ(item_opened(c.script, 'D'), FORMAT_ITEM[c.format]) << c.script;
+    EXPECT_EQ(item_opened(c.script, 'O'), yes_or_no_item(c.oak)) << c.script;
+    EXPECT_EQ(item_opened(c.script, 'C'), yes_or_no_item(c.calc)) << c.script;
     bool cancelled = std::string_view(c.script).ends_with("<Esc>");
     EXPECT_EQ(rtrim(s.line(24)), cancelled ? MAIN_MENU : "  A1＞") << c.script;
   }
 }
 
 TEST(CalcModeKey, TabSwitchesCalculationOffAndOnWithoutAMessage) {
-  Scenario s;
-  s.run("<Tab>");
-  EXPECT_FALSE(app.calc_mode);
-  EXPECT_EQ(rtrim(s.line(24)), "  A1＞");
-  Scenario t;
-  t.run("<Tab><Tab>");
-  EXPECT_TRUE(app.calc_mode);
+  const struct {
+    const char *keys, *shown;
+  } cases[] = {{"<Tab>", "+2*3      "}, {"<Tab><Tab>", "         6"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    Scenario s;
+    s.run(std::string("<Enter>+2*3<Enter>") + c.keys);
+    EXPECT_EQ(s.line(2).substr(3, 10), c.shown);
+    EXPECT_EQ(rtrim(s.line(24)), "  A1＞+2*3");
+  }
 }
 
 TEST(ColumnWidths, EachStepRedrawsTheWindowWithTheHeaderStillSelected) {
@@ -162,11 +199,7 @@ TEST(ColumnWidths, EachStepRedrawsTheWindowWithTheHeaderStillSelected) {
   EXPECT_EQ(separator, 3 + 11 + 12);
   EXPECT_EQ(s.bytes(2)[to_index(separator - 1)], GLYPH_SEPARATOR);
   EXPECT_EQ(s.line(2).substr(3, 3), "abc");
-  // The selected header cell stands out of the highlighted header line in the normal attribute.
-  EXPECT_EQ(s.attrs(1).substr(to_index(separator_column(1)), 11), std::string(11, '.'));
-  Scenario t;
-  t.run("<Esc>ER<Right><Enter><Right><Esc><Esc>");
-  EXPECT_EQ(t.attrs(1).substr(to_index(separator_column(1)), 11), std::string(11, '#'));
+  EXPECT_TRUE(header_selected(s, 2));
 }
 
 TEST(CalcModeMenu, CalculationOffRedrawsTheCellsEvenWhenAlreadyOff) {

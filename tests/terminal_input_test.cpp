@@ -131,6 +131,160 @@ TEST(TerminalKeyMap, ModifierParameterOfEscapeSequences) {
   EXPECT_EQ(terminal_input::modifiers_of_parameter(6), SHIFT_BIT | FUNCTION_BIT);
 }
 
+std::vector<RawKey> script_keys(const char *script) {
+  std::vector<RawKey> out;
+  for (const auto &k : parse_key_script(script)) out.push_back(k.raw);
+  return out;
+}
+
+std::u32string ascii(const std::string &text) { return {text.begin(), text.end()}; }
+
+std::string show(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The keys of a whole report; a report that is not whole fails.
+std::vector<RawKey> reported(std::u32string_view text) {
+  std::vector<RawKey> out;
+  EXPECT_EQ(terminal_input::key_report(text, out), terminal_input::Report::Keys) << show(text);
+  return out;
+}
+
+// Each form of report the terminal gives once asked for them (what followed the Esc), and the
+// keys it means.
+TEST(TerminalKeyReports, EachFormIsTheKeyItReports) {
+  using terminal_input::named_key;
+  struct Case {
+    std::u32string_view report;
+    std::vector<RawKey> keys;
+  };
+  const Case cases[] = {
+      {U"[27u", script_keys("<Esc>")},
+      {U"[27;5u", script_keys("<Esc>")},     // Ctrl+Esc is Esc, as legacy bytes have it
+      {U"[100;3u", script_keys("<A-d>")},    // kitty's Alt+D
+      {U"[27;3;100~", script_keys("<A-d>")}, // xterm's
+      {U"[100;4u", script_keys("<A-d>")},    // Shift+Alt+D
+      {U"[27;4;68~", script_keys("<A-d>")},  // xterm's, with the capital it types
+      {U"[100;7u", script_keys("<A-d>")},    // Ctrl+Alt+D
+      {U"[100;67u", script_keys("<A-d>")},   // with Caps Lock on
+      {U"[105;3u", script_keys("<A-i>")},
+      {U"[27;3;105~", script_keys("<A-i>")},
+      {U"[55;3u", {RawKey{0, FUNCTION_BIT, '7'}}},
+      {U"[100;5u", {RawKey{0, 0, 4}}}, // Ctrl+D: its control code, as typed
+      {U"[99;5u", script_keys("<C-c>")},
+      {U"[27;5;99~", script_keys("<C-c>")},
+      {U"[105;5u", script_keys("<Tab>")},   // Ctrl+I is Tab, as ever
+      {U"[109;5u", script_keys("<Enter>")}, // Ctrl+M
+      {U"[91;5u", script_keys("<Esc>")},    // Ctrl+[
+      {U"[51;5u", script_keys("<Esc>")},    // Ctrl+3
+      {U"[56;5u", script_keys("<BS>")},     // Ctrl+8
+      {U"[92;5u", {}},                      // Ctrl+\ would read as an arrow
+      {U"[97;2u", script_keys("A")},
+      {U"[27;2;65~", script_keys("A")},
+      {U"[27;2;32~", script_keys(" ")},
+      {U"[12354;3u", script_keys("あ")}, // Alt with a character beyond ASCII: the character
+      {U"[13u", script_keys("<Enter>")},
+      {U"[27;5;13~", {named_key(NamedKey::Enter, FUNCTION_BIT)}},
+      {U"[13;2u", {named_key(NamedKey::Enter, SHIFT_BIT)}},
+      {U"[9u", script_keys("<Tab>")},
+      {U"[9;2u", {named_key(NamedKey::Tab, SHIFT_BIT)}},
+      {U"[27;2;9~", {named_key(NamedKey::Tab, SHIFT_BIT)}},
+      {U"[127u", script_keys("<BS>")},
+      {U"[127;5u", {named_key(NamedKey::Backspace, FUNCTION_BIT)}},
+      {U"[27;5;8~", {named_key(NamedKey::Backspace, FUNCTION_BIT)}},
+      // kitty's keypad keys: the digits and signs of a number or formula, and the named keys
+      {U"[57399u", script_keys("0")},
+      {U"[57408u", script_keys("9")},
+      {U"[57400;129u", script_keys("1")}, // with Num Lock on
+      {U"[57409u", script_keys(".")},
+      {U"[57410u", script_keys("/")},
+      {U"[57411u", script_keys("*")},
+      {U"[57412u", script_keys("-")},
+      {U"[57413u", script_keys("+")},
+      {U"[57414u", script_keys("<Enter>")},
+      {U"[57417u", script_keys("<Left>")},
+      {U"[57420u", script_keys("<Down>")},
+      {U"[57422u", script_keys("<PgDn>")},
+      {U"[57424u", script_keys("<End>")},
+      {U"[57425u", script_keys("<Ins>")},
+      {U"[57426;2u", script_keys("<S-Del>")},
+      // the named keys' CSI forms, with modifiers ncurses has no sequence for
+      {U"[1;5A", script_keys("<A-Up>")},
+      {U"[1;66C", script_keys("<S-Right>")},
+      {U"[3;2~", script_keys("<S-Del>")},
+      {U"[P", script_keys("<F1>")},
+      {U"[11~", script_keys("<F1>")},
+      {U"[8~", script_keys("<End>")},
+      {U"[21;2~", {named_key(NamedKey::F10, SHIFT_BIT)}},
+      // whole reports of keys the program has no use for: no key at all
+      {U"[57441u", {}},  // Shift alone
+      {U"[57358u", {}},  // Caps Lock: no character, though CP932 has one for U+E00E
+      {U"[57376u", {}},  // F13
+      {U"[13~", {}},     // F3
+      {U"[1;5H", {}},    // Ctrl+Home
+      {U"[E", {}},       // the keypad's centre
+      {U"[97;2:3u", {}}, // a key let go
+      {U"[12;40R", {}},  // a cursor position answer that came late
+      {U"[u", {}},
+      {U"[128512;3u", {}},  // no CP932 form
+      {U"[1114112;3u", {}}, // beyond Unicode
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(describe(reported(c.report)), describe(c.keys)) << show(c.report);
+}
+
+// What is not a whole report gives no keys: the beginning of one wants the rest, anything else
+// is the Esc and the characters as keys of their own.
+TEST(TerminalKeyReports, BeginningsAndOtherSequences) {
+  using terminal_input::Report;
+  struct Case {
+    std::u32string report;
+    Report status;
+  };
+  const Case cases[] = {
+      {U"", Report::Unfinished},
+      {U"[", Report::Unfinished},
+      {U"[27", Report::Unfinished},
+      {U"[27;3;100", Report::Unfinished},
+      {U"[97;2:", Report::Unfinished},
+      {U"f", Report::NotAReport}, // Esc, then F: two keys
+      {U"O", Report::NotAReport},
+      {U"[x", Report::NotAReport},
+      {U"[27;3x", Report::NotAReport},
+      {U"[>1u", Report::NotAReport},
+      {U"[" + ascii(std::string(40, '1')), Report::NotAReport},
+      {U"[" + ascii(std::string(40, '1')) + U"u", Report::NotAReport},
+  };
+  for (const Case &c : cases) {
+    std::vector<RawKey> out;
+    EXPECT_EQ(terminal_input::key_report(c.report, out), c.status) << show(c.report);
+    EXPECT_TRUE(out.empty()) << show(c.report);
+  }
+}
+
+// A key means the same whichever way it arrives: as CSI u, as modifyOtherKeys, and, where legacy
+// bytes tell it apart, as those bytes.
+TEST(TerminalKeyReports, BothFormsAndLegacyBytesAgree) {
+  for (char32_t ch = 0x20; ch < 0x7F; ++ch) {
+    std::string code = std::to_string(static_cast<int>(ch));
+    for (int parameter = 1; parameter <= 8; ++parameter) {
+      std::string m = std::to_string(parameter);
+      EXPECT_EQ(describe(reported(ascii("[" + code + ";" + m + "u"))),
+                describe(reported(ascii("[27;" + m + ";" + code + "~"))))
+          << code << " with " << m;
+    }
+    bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    EXPECT_EQ(describe(reported(ascii("[" + code + "u"))), describe(typed(ch))) << code;
+    if (!letter) continue;
+    EXPECT_EQ(describe(reported(ascii("[" + code + ";3u"))), describe(typed(ch, true))) << code;
+    EXPECT_EQ(describe(reported(ascii("[" + code + ";5u"))), describe(typed(ch & 0x1F))) << code;
+    char32_t capital = ch >= 'a' ? ch - 0x20 : ch;
+    EXPECT_EQ(describe(reported(ascii("[" + code + ";2u"))), describe(typed(capital))) << code;
+  }
+}
+
 // Terminal columns of a UTF-8 text on a terminal that draws ambiguous-width characters narrow or
 // wide.
 int display_width(const std::string &utf8, bool wide_ambiguous) {

@@ -145,7 +145,7 @@ size_t TerminalModel::step(const std::string &b, size_t i) {
 }
 
 size_t TerminalModel::control(const std::string &b, size_t i) {
-  if (b[i] == '?' || b[i] == '>') { // private modes: the cursor shown or hidden, and others
+  if (b[i] == '?' || b[i] == '>' || b[i] == '<' || b[i] == '=') { // private modes, key modes
     while (!isalpha(static_cast<unsigned char>(b[i]))) ++i;
     return i + 1;
   }
