@@ -20,6 +20,8 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
            "for a CSV: mta --import " + file + " WORKSHEET";
   case ArgumentKind::NewFile: return "";
   case ArgumentKind::Directory: return file + ": is a directory";
+  case ArgumentKind::NotAFile:
+    return file + ": not a regular file (a FIFO, a socket or a device); mta reads worksheet files";
   case ArgumentKind::NotAName:
     return file + ": not an 8.3 name; a new worksheet needs a name such as " +
            suggested_dos_name(name);
