@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "calc/formula.h"
+#include "calc/formula_functions.h"
 #include "calc/number.h"
 #include "core/sheet.h"
 
@@ -81,31 +83,30 @@ std::optional<Result> evaluate_operator_form(const FormulaParts &parts) {
   return apply_operator(parts.op, *left, *right);
 }
 
-// The sum of the operand values over a valid range, whichever end comes first.
-int32_t range_sum(CellRef from, CellRef to) {
-  uint32_t sum = 0;
+// The operand values of a valid range's cells, from the smaller end on, whichever end comes
+// first; gives their number.
+size_t range_operands(CellRef from, CellRef to, std::span<int32_t, ROW_COUNT> operands) {
+  size_t count = 0;
   if (from.col == to.col) {
     for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row)
-      sum += bits(operand_of(sheet.cells[from.col - 1][row - 1]));
+      operands[count++] = operand_of(sheet.cells[from.col - 1][row - 1]);
   } else {
     for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
-      sum += bits(operand_of(sheet.cells[col - 1][from.row - 1]));
+      operands[count++] = operand_of(sheet.cells[col - 1][from.row - 1]);
   }
-  return wrapping(sum);
+  return count;
 }
 
-// Every cell of the range counts, empty and label cells too.
-int32_t range_count(CellRef from, CellRef to) {
-  return from.col == to.col ? std::abs(from.row - to.row) + 1 : std::abs(from.col - to.col) + 1;
-}
-
-std::optional<Result> evaluate_function(const FormulaParts &parts) {
+std::optional<Result> evaluate_function(const FormulaFunction &function,
+                                        const FormulaParts &parts) {
   CellRef from = parse_cell_ref(parts.first);
   CellRef to = parse_cell_ref(parts.second);
   if (!is_valid_range(from, to)) return std::nullopt;
-  int32_t sum = range_sum(from, to);
-  if (parts.form == FormulaForm::Sum) return integer_result(sum);
-  return quotient_result(sum, range_count(from, to));
+  static_assert(ROW_COUNT >= COLUMN_COUNT, "a range is at most one column long");
+  int32_t operands[ROW_COUNT];
+  RoundedQuotient value = function.value({operands, range_operands(from, to, operands)});
+  if (function.shown == ResultShown::Integer) return integer_result(value.q);
+  return Result{value.q, one_decimal_text(value)};
 }
 
 } // namespace
@@ -141,9 +142,9 @@ int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, ro
 
 std::optional<ResultText> evaluate_formula(int col, int row) {
   FormulaParts parts = parse_formula(cell_text(col, row));
-  bool function = parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average;
+  const FormulaFunction *function = formula_function(parts.form);
   std::optional<Result> result =
-      function ? evaluate_function(parts) : evaluate_operator_form(parts);
+      function ? evaluate_function(*function, parts) : evaluate_operator_form(parts);
   if (!result) return std::nullopt;
   set_cell_value(col, row, result->value);
   return result->text;
