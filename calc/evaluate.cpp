@@ -2,10 +2,9 @@
 // unsigned or 64-bit arithmetic so that no overflow is undefined.
 #include "calc/evaluate.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <span>
 
+#include "calc/cell_range.h"
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
 #include "calc/number.h"
@@ -45,27 +44,6 @@ Result apply_operator(char op, int32_t left, int32_t right) {
   }
 }
 
-// Only a digit or a minus, half- or full-width (lead byte 81h or 82h), can begin a number.
-bool may_begin_number(unsigned char b) {
-  return (b >= '0' && b <= '9') || b == '-' || b == 0x81 || b == 0x82;
-}
-
-// A text that may be a number, converted up to its first "."; a plain byte search for "." is
-// safe: where it finds the second half of a double-byte character, the first half is no digit,
-// so the conversion gives 0 anyway. Kept out of line so that the sums' loop stays small.
-[[gnu::noinline]] int32_t operand_of_text(std::string_view text) {
-  return parse_number(text.substr(0, text.find('.'))).value;
-}
-
-// Any other text, a formula among them, converts to 0 without a search: the sums go over up to
-// 150 cells at every evaluation, and each redraw evaluates the visible formulas again.
-inline int32_t operand_of(const Cell &cell) {
-  if (cell.value != 0) return cell.value;
-  std::string_view text = cell.text;
-  if (text.empty() || !may_begin_number(static_cast<unsigned char>(text[0]))) return 0;
-  return operand_of_text(text);
-}
-
 // A number literal's value, or the referenced cell's operand value; none for an invalid reference.
 std::optional<int32_t> operand_value(std::string_view operand) {
   if (is_number_literal(operand)) return parse_number(operand).value;
@@ -83,28 +61,12 @@ std::optional<Result> evaluate_operator_form(const FormulaParts &parts) {
   return apply_operator(parts.op, *left, *right);
 }
 
-// The operand values of a valid range's cells, from the smaller end on, whichever end comes
-// first; gives their number.
-size_t range_operands(CellRef from, CellRef to, std::span<int32_t, ROW_COUNT> operands) {
-  size_t count = 0;
-  if (from.col == to.col) {
-    for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row)
-      operands[count++] = operand_of(sheet.cells[from.col - 1][row - 1]);
-  } else {
-    for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
-      operands[count++] = operand_of(sheet.cells[col - 1][from.row - 1]);
-  }
-  return count;
-}
-
 std::optional<Result> evaluate_function(const FormulaFunction &function,
                                         const FormulaParts &parts) {
   CellRef from = parse_cell_ref(parts.first);
   CellRef to = parse_cell_ref(parts.second);
   if (!is_valid_range(from, to)) return std::nullopt;
-  static_assert(ROW_COUNT >= COLUMN_COUNT, "a range is at most one column long");
-  int32_t operands[ROW_COUNT];
-  RoundedQuotient value = function.value({operands, range_operands(from, to, operands)});
+  RoundedQuotient value = function.value({from, to});
   if (function.shown == ResultShown::Integer) return integer_result(value.q);
   return Result{value.q, one_decimal_text(value)};
 }

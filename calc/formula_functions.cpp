@@ -1,23 +1,22 @@
-// The table of formula functions and their computations. The computations take the operand
-// values alone: the evaluation has checked the range and read its cells.
+// The table of formula functions and their computations over a checked range
+// (calc/cell_range.h walks it).
 #include "calc/formula_functions.h"
 
 #include <algorithm>
 
 namespace {
 
-// Modulo 2^32, as all of the arithmetic.
-int32_t wrapping_sum(std::span<const int32_t> operands) {
+// The operand values of the range's cells added modulo 2^32, as all of the arithmetic.
+int32_t range_sum(CellRange range) {
   uint32_t sum = 0;
-  for (int32_t operand : operands) sum += static_cast<uint32_t>(operand);
+  for_each_operand(range, [&sum](int32_t operand) { sum += static_cast<uint32_t>(operand); });
   return static_cast<int32_t>(sum);
 }
 
-RoundedQuotient sum_value(std::span<const int32_t> operands) { return {wrapping_sum(operands), 0}; }
+RoundedQuotient sum_value(CellRange range) { return {range_sum(range), 0}; }
 
-// Every cell of the range counts, empty and label cells too.
-RoundedQuotient average_value(std::span<const int32_t> operands) {
-  return rounded_quotient(wrapping_sum(operands), static_cast<int32_t>(operands.size()));
+RoundedQuotient average_value(CellRange range) {
+  return rounded_quotient(range_sum(range), range_count(range));
 }
 
 constexpr FormulaFunction FUNCTIONS[] = {

@@ -4,10 +4,10 @@
 // (calc/formula_functions.cpp).
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "calc/cell_range.h"
 #include "calc/evaluate.h"
 #include "calc/formula.h"
 
@@ -21,9 +21,9 @@ struct FormulaFunction {
   // character after it (normally "(") is dropped unchecked.
   std::string_view name;
   FormulaForm form;
-  // The value over the operand values of the range's cells, from the smaller end on, at least
-  // one: its integer part and first decimal (0 for a function shown as an integer).
-  RoundedQuotient (*value)(std::span<const int32_t> operands);
+  // The value over the range, which the evaluation has checked: its integer part and first
+  // decimal (0 for a function shown as an integer).
+  RoundedQuotient (*value)(CellRange range);
   ResultShown shown;
 };
 
