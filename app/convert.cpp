@@ -22,6 +22,7 @@
 #include "dos/host.h"
 #include "dos/replace_file.h"
 #include "files/sheet_writer.h"
+#include "files/workbook.h"
 
 namespace {
 
@@ -63,9 +64,14 @@ std::string write_csv(const std::string &path, const std::string &) {
   return sink.close();
 }
 
-// The workbook writer adds its row here.
+// The sheet named after the file, as the locale spells its name.
+std::string write_xlsx(const std::string &path, const std::string &stem) {
+  return write_workbook(path, cp932::from_locale(stem)).error;
+}
+
 constexpr TargetFormat TARGET_FORMATS[] = {
     {"csv", ".csv", write_csv},
+    {"xlsx", ".xlsx", write_xlsx},
 };
 
 const TargetFormat &target_format(const std::string &name) {

@@ -75,7 +75,7 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--convert-to", "--convert-to needs a FORMAT"},
       {"--convert-to csv", "--convert-to needs a FILE"},
       {"--convert-to= A.TXT", "--convert-to needs a FORMAT"},
-      {"--convert-to ods A.TXT", "unknown FORMAT 'ods' for --convert-to (csv)"},
+      {"--convert-to ods A.TXT", "unknown FORMAT 'ods' for --convert-to (csv, xlsx)"},
       {"--outdir out A.TXT", "--outdir needs --convert-to"},
       {"--convert-to csv A.TXT --outdir", "--outdir needs a DIR"},
       {"--print --convert-to csv A.TXT", "--print and --convert-to do not go together"},
