@@ -18,10 +18,10 @@ namespace {
 // MDELAY as a decimal number; 532 when missing, not a number or negative.
 long pause_calibration(Host &host) {
   const char *text = host.environment("MDELAY");
-  if (!text || !*text) return 532;
+  if (!text || !*text) return STANDARD_PAUSE_CALIBRATION;
   char *end = nullptr;
   long value = std::strtol(text, &end, 10);
-  return (*end != '\0' || value < 0) ? 532 : value;
+  return (*end != '\0' || value < 0) ? STANDARD_PAUSE_CALIBRATION : value;
 }
 
 // The command tail, with one leading blank removed.

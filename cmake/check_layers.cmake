@@ -1,14 +1,13 @@
 # Refuses an include that runs upward: a file in one layer folder may include only from its own
 # folder and the folders below it. Run as
-#   cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P check_layers.cmake
-# it names every upward include and fails, or touches STAMP when there is none.
+#   cmake -DSOURCE_DIR=<tree> -DLAYERS=core,console,... [-DSTAMP=<file>] -P check_layers.cmake
+# with the layer folders ground first (MTA_LAYERS of CMakeLists.txt); it names every upward
+# include and fails, or touches STAMP when there is none.
 
-# Ground first; the same order as the libraries in CMakeLists.txt.
-set(LAYERS core console calc grid editing dos files menus app)
-
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "check_layers: SOURCE_DIR not set")
+if(NOT SOURCE_DIR OR NOT LAYERS)
+  message(FATAL_ERROR "check_layers: SOURCE_DIR and LAYERS must be set")
 endif()
+string(REPLACE "," ";" LAYERS "${LAYERS}")
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(violations "")

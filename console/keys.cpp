@@ -2,7 +2,9 @@
 // through the DOS console input.
 #include "console/keys.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "console/screen.h"
 
@@ -35,8 +37,25 @@ struct Translation {
   KeyCode code;
 };
 constexpr Translation TRANSLATIONS[] = {
-    {15, 8},  {16, 24}, {72, 9},  {75, 23},  {91, 67},  {93, 72},  {94, 54},  {95, 55},  {96, 77},
-    {97, 67}, {98, 67}, {99, 54}, {100, 74}, {101, 55}, {102, 90}, {105, 77}, {113, 23}, {114, 3},
+    {key_number::BACKSPACE, key::BACKSPACE},
+    {key_number::TAB, key::TAB},
+    {key_number::INSERT, key::INSERT},
+    {key_number::DELETE, key::DELETE},
+    {key_number::F1, 'H'},
+    {key_number::PAGE_UP, key::PAGE_UP},
+    {key_number::PAGE_DOWN, key::PAGE_DOWN},
+    {key_number::END, 'Z'},
+    {key_number::F10, key::CANCEL},
+    // Keys of the DOS machine's keyboard that no device here delivers, with the codes they give.
+    {91, 'C'},
+    {96, 'M'},
+    {97, 'C'},
+    {98, 'C'},
+    {99, key::PAGE_UP},
+    {100, 'J'},
+    {101, key::PAGE_DOWN},
+    {105, 'M'},
+    {113, key::DELETE},
 };
 
 const Translation *translation_of(int number) {
@@ -126,7 +145,9 @@ bool take_key_within(long microseconds) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
     if (left <= 0) return false;
     screen_device().flush();
-    if (!keyboard->key_within(static_cast<int>(left))) return false;
+    // A pause longer than an int of milliseconds (24 days) ends there.
+    if (!keyboard->key_within(static_cast<int>(std::min<decltype(left)>(left, INT_MAX))))
+      return false;
     ++waits;
     RawKey raw = keyboard->read_key();
     if (is_program_key(raw)) {

@@ -16,7 +16,7 @@ int out_line = 1;
 int out_position = 1;
 int stream_line = 1;
 int stream_position = 1;
-long pause_mdelay = 532;
+long pause_mdelay = STANDARD_PAUSE_CALIBRATION;
 
 const std::string BLANK_TEXT(SCREEN_WIDTH, ' ');
 
@@ -60,7 +60,9 @@ void screen_init(ConsoleDevice &d) {
 
 ConsoleDevice &screen_device() { return *device; }
 
-void set_pause_calibration(long mdelay) { pause_mdelay = mdelay < 0 ? 532 : mdelay; }
+void set_pause_calibration(long mdelay) {
+  pause_mdelay = mdelay < 0 ? STANDARD_PAUSE_CALIBRATION : std::min(mdelay, MAX_PAUSE_CALIBRATION);
+}
 
 void locate(int line, int position) {
   out_line = line;
@@ -120,7 +122,9 @@ void show_busy() {
   put_highlighted("処理中"_sj);
 }
 
-long pause_microseconds(int units) { return units <= 0 ? 0 : units * pause_mdelay * 1000 / 532; }
+long pause_microseconds(int units) {
+  return units <= 0 ? 0 : units * pause_mdelay * 1000 / STANDARD_PAUSE_CALIBRATION;
+}
 
 void pause(int units) {
   device->flush();

@@ -21,7 +21,11 @@ enum class Attr { Normal, Highlight };
 void screen_init(ConsoleDevice &device);
 ConsoleDevice &screen_device();
 
-// MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative).
+// MDELAY: the pause calibration, read at start-up (532 when unset, not a number or negative);
+// with 532 a unit of pause lasts a millisecond. A value above MAX_PAUSE_CALIBRATION counts as
+// that: a pause then lasts a million times as long, and its length stays far from overflowing.
+constexpr long STANDARD_PAUSE_CALIBRATION = 532;
+constexpr long MAX_PAUSE_CALIBRATION = STANDARD_PAUSE_CALIBRATION * 1'000'000;
 void set_pause_calibration(long mdelay);
 
 void locate(int line, int position);

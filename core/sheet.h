@@ -27,8 +27,6 @@ struct Cell {
   int32_t value = 0;
 };
 
-enum class CellKind { Empty, Number, Formula, Label };
-
 struct UsedExtent {
   int32_t col = 0; // highest column that held text in this run, 0 for none
   int32_t row = 0; // highest row that held text in this run, 0 for none
@@ -73,7 +71,6 @@ void update_used_extent();
 bool is_numeric_text(std::string_view text);
 // The first character is "+" or "@".
 bool is_formula(std::string_view text);
-CellKind cell_kind(std::string_view text);
 
 // The sheet as a run starts it.
 void reset_sheet();

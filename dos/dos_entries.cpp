@@ -205,36 +205,11 @@ const DosEntry *DirectoryView::find(std::string_view name) const {
       [this](std::string_view n) { return find_host(n); });
 }
 
-const DosEntry *find_dos_entry(const std::vector<DosEntry> &entries, std::string_view name) {
-  auto first_where = [&entries](auto test) -> const DosEntry * {
-    auto it = std::find_if(entries.begin(), entries.end(), test);
-    return it == entries.end() ? nullptr : &*it;
-  };
-  return find_by_name(
-      name,
-      [&](std::string_view n) {
-        return first_where([n](const DosEntry &e) { return e.dos_name == n; });
-      },
-      [&](std::string_view n) {
-        return first_where([n](const DosEntry &e) { return e.host_name == n; });
-      });
-}
-
 bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
   ViewRef view = directory_view(host, host_dir);
   if (!view) return false;
   entries.clear();
   for (size_t place = 0; place < view->entries.size(); ++place)
     entries.push_back(view->in_dos_order(place));
-  return true;
-}
-
-// Each entry examined; one that cannot be (gone since the listing) is left out, as a listing
-// leaves out a dangling link.
-bool list_dos_entries(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
-  if (!list_dos_names(host, host_dir, entries)) return false;
-  std::erase_if(entries, [&](DosEntry &e) {
-    return host.stat(join_host(host_dir, e.host_name), e.info) < 0;
-  });
   return true;
 }

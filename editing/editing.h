@@ -5,12 +5,14 @@
 
 #include "core/strvar.h"
 
-// The clipboard of copy and move.
+// The clipboard of copy and move: the cell's text, its value and the source's column and row as
+// decimal texts, each in a field of this many bytes.
+constexpr size_t CLIPBOARD_FIELD_CAPACITY = 78;
 struct Clipboard {
-  StrVar<78> clip_text;
-  StrVar<78> clip_value;
-  StrVar<78> clip_source_col;
-  StrVar<78> clip_source_row;
+  StrVar<CLIPBOARD_FIELD_CAPACITY> clip_text;
+  StrVar<CLIPBOARD_FIELD_CAPACITY> clip_value;
+  StrVar<CLIPBOARD_FIELD_CAPACITY> clip_source_col;
+  StrVar<CLIPBOARD_FIELD_CAPACITY> clip_source_row;
 };
 extern Clipboard clipboard;
 

@@ -20,6 +20,7 @@ const ResetEachRun search_pattern_each_run(search_pattern);
 namespace {
 
 constexpr int COUNT_COLUMN = 71;
+constexpr int EMPTY_LIST_POSITION = 27;
 
 struct Selector {
   int highlighted = 0; // the highlighted entry, 1-based; 0 for an empty list
@@ -80,7 +81,7 @@ void draw_list() {
 }
 
 void show_empty_list() {
-  locate(app.screen_lines / 2 - 1, 27);
+  locate(app.screen_lines / 2 - 1, EMPTY_LIST_POSITION);
   put_text("ファイルが見当たりません。"_sj);
 }
 

@@ -7,21 +7,29 @@
 
 namespace {
 
-TEST(CellKind, IsReadFromTheTextInOrder) {
-  const std::pair<std::string, CellKind> cases[] = {
-      {"", CellKind::Empty},          {"-5", CellKind::Number},
-      {"12.5", CellKind::Number},     {"1.5", CellKind::Number},
-      {"-", CellKind::Number},        {".", CellKind::Number},
-      {"1-2", CellKind::Number},      {"1.2.3", CellKind::Number},
-      {"+A1", CellKind::Formula},     {"@SUM(A1..A3)", CellKind::Formula},
-      {"+", CellKind::Formula},       {"@", CellKind::Formula},
-      {"+5", CellKind::Formula},      {"１２"_sj, CellKind::Label},
-      {"１２３"_sj, CellKind::Label}, {"12abc", CellKind::Label},
-      {"12 ", CellKind::Label},       {"-A1", CellKind::Label},
-      {"=A1", CellKind::Label},       {" +A1", CellKind::Label},
-      {"日本", CellKind::Label},
+// A number is only "0"-"9", "." and "-" (the empty text passes too); a formula begins with "+" or
+// "@"; any other text is a label.
+TEST(CellKind, IsReadFromTheText) {
+  struct Case {
+    std::string text;
+    bool number, formula;
+  } cases[] = {
+      {"", true, false},           {"-5", true, false},
+      {"12.5", true, false},       {"1.5", true, false},
+      {"-", true, false},          {".", true, false},
+      {"1-2", true, false},        {"1.2.3", true, false},
+      {"+A1", false, true},        {"@SUM(A1..A3)", false, true},
+      {"+", false, true},          {"@", false, true},
+      {"+5", false, true},         {"１２"_sj, false, false},
+      {"１２３"_sj, false, false}, {"12abc", false, false},
+      {"12 ", false, false},       {"-A1", false, false},
+      {"=A1", false, false},       {" +A1", false, false},
+      {"日本", false, false},
   };
-  for (const auto &[text, kind] : cases) EXPECT_EQ(cell_kind(text), kind) << text;
+  for (const auto &c : cases) {
+    EXPECT_EQ(is_numeric_text(c.text), c.number) << c.text;
+    EXPECT_EQ(is_formula(c.text), c.formula) << c.text;
+  }
 }
 
 TEST(CellRef, ColumnIsOneByteAndRowTheParsedRest) {

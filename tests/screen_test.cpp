@@ -1,6 +1,7 @@
 // The screen output layer: cells and attributes of writes, clearing, the message line, the busy
 // mark, and the standard-output stream.
 #include "tests/support/console_fixture.h"
+#include "tests/support/scenario.h"
 
 class Screen : public ConsoleFixture {};
 
@@ -81,4 +82,29 @@ TEST_F(Screen, WritesNeverLeaveTheLine) {
   put_text("0123456789");
   EXPECT_EQ(console.faults(), 0);
   EXPECT_EQ(console.text(2).substr(74), "012345");
+}
+
+// MDELAY as start-up reads it: the length of the longest pause, which a calibration too large for
+// the arithmetic (or for a long at all) must not turn negative or overflow.
+TEST(PauseCalibration, MdelayScalesThePauseUpToALimit) {
+  using std::chrono::microseconds;
+  struct Case {
+    const char *mdelay;
+    microseconds message_pause;
+  } cases[] = {
+      {"532", microseconds(200'000)},
+      {"1064", microseconds(400'000)},
+      {"100", microseconds(37'593)},
+      {"0", microseconds(0)},
+      {"-5", microseconds(200'000)},
+      {"12x", microseconds(200'000)},
+      {"99999999999999999", std::chrono::seconds(200'000)},
+      {"99999999999999999999999999", std::chrono::seconds(200'000)},
+  };
+  for (const auto &c : cases) {
+    Scenario s;
+    s.host.env["MDELAY"] = c.mdelay;
+    s.run("");
+    EXPECT_EQ(pause_microseconds(MESSAGE_PAUSE), c.message_pause.count()) << c.mdelay;
+  }
 }
