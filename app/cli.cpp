@@ -28,7 +28,7 @@ namespace {
 const char USAGE_LINES[] = "Usage: mta [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
                            "  or:  mta --print --csv FILE\n"
-                           "  or:  mta --convert-to csv [--outdir DIR] FILE...\n"
+                           "  or:  mta --convert-to csv|xlsx [--outdir DIR] FILE...\n"
                            "  or:  mta --import CSV WORKSHEET [--force]\n"
                            "  or:  mta --help | --version\n";
 
@@ -50,7 +50,9 @@ const char HELP_TEXT[] =
     "  --csv       with --print: write the values as UTF-8 CSV instead of the report\n"
     "  --convert-to FORMAT  load each FILE as --print does and write DIR/STEM.FORMAT\n"
     "              (STEM: the file's name without its extension); FORMAT is csv:\n"
-    "              UTF-8, RFC 4180 quoting, the values of the used rows and columns\n"
+    "              UTF-8, RFC 4180 quoting, the values of the used rows and columns;\n"
+    "              or xlsx: an Excel workbook, its formulas live where other engines\n"
+    "              compute mta's values, else values with the formula in a comment\n"
     "  --outdir DIR  with --convert-to: write into DIR (the current directory\n"
     "              when not given)\n"
     "  --import CSV WORKSHEET  write WORKSHEET from a UTF-8 CSV, each field the text of\n"

@@ -1,6 +1,10 @@
 // Command-line FILEs: their two readings and the refusals, with their texts.
 #include "app/command_files.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/cp932.h"
 #include "dos/dos.h"
 #include "dos/host.h"
@@ -20,6 +24,8 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
            "for a CSV: mta --import " + file + " WORKSHEET";
   case ArgumentKind::NewFile: return "";
   case ArgumentKind::Directory: return file + ": is a directory";
+  case ArgumentKind::NotAFile:
+    return file + ": not a regular file (a FIFO, a socket or a device); mta reads worksheet files";
   case ArgumentKind::NotAName:
     return file + ": not an 8.3 name; a new worksheet needs a name such as " +
            suggested_dos_name(name);
@@ -36,4 +42,16 @@ bool begins_with_byte_order_mark(const std::string &host_path) {
   ssize_t n = dos_host().read(fd, head, sizeof head);
   dos_host().close(fd);
   return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
+}
+
+bool read_whole_file(const std::string &path, std::string &text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  int error = errno;
+  close(fd);
+  errno = error;
+  return n == 0;
 }

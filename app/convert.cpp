@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +20,7 @@
 #include "dos/host.h"
 #include "dos/replace_file.h"
 #include "files/sheet_writer.h"
+#include "files/workbook.h"
 
 namespace {
 
@@ -63,9 +62,14 @@ std::string write_csv(const std::string &path, const std::string &) {
   return sink.close();
 }
 
-// The workbook writer adds its row here.
+// The sheet named after the file, as the locale spells its name.
+std::string write_xlsx(const std::string &path, const std::string &stem) {
+  return write_workbook(path, cp932::from_locale(stem)).error;
+}
+
 constexpr TargetFormat TARGET_FORMATS[] = {
     {"csv", ".csv", write_csv},
+    {"xlsx", ".xlsx", write_xlsx},
 };
 
 const TargetFormat &target_format(const std::string &name) {
@@ -113,13 +117,13 @@ std::string write_replacing(const std::string &target, const TargetFormat &forma
   if (fd < 0) return std::strerror(errno);
   close(fd);
   std::string error = format.write(scratch, stem);
-  std::ifstream in(scratch, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
+  bool read = read_whole_file(scratch, bytes);
+  int read_error = errno;
   unlink(scratch.c_str());
   if (!error.empty()) return error;
-  if (!in) return std::strerror(EIO);
-  int replaced = replace_file(dos_host(), target, bytes.str());
+  if (!read) return std::strerror(read_error);
+  int replaced = replace_file(dos_host(), target, bytes);
   return replaced < 0 ? std::strerror(-replaced) : "";
 }
 

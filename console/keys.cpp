@@ -2,7 +2,9 @@
 // through the DOS console input.
 #include "console/keys.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "console/screen.h"
 
@@ -143,7 +145,9 @@ bool take_key_within(long microseconds) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
     if (left <= 0) return false;
     screen_device().flush();
-    if (!keyboard->key_within(static_cast<int>(left))) return false;
+    // A pause longer than an int of milliseconds (24 days) ends there.
+    if (!keyboard->key_within(static_cast<int>(std::min<decltype(left)>(left, INT_MAX))))
+      return false;
     ++waits;
     RawKey raw = keyboard->read_key();
     if (is_program_key(raw)) {

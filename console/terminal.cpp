@@ -351,21 +351,30 @@ void set_input_and_output_modes() {
   typeahead(-1);
 }
 
+// The value of an environment variable for the length of a call to ncurses, then as it was.
+template <typename F> auto with_environment(const char *name, const std::string &value, F f) {
+  const char *was = std::getenv(name);
+  std::string saved = was ? was : "";
+  setenv(name, value.c_str(), 1);
+  auto result = f();
+  if (was)
+    setenv(name, saved.c_str(), 1);
+  else
+    unsetenv(name);
+  return result;
+}
+
 // With the program's own renderer ncurses draws nothing: it sets the terminal's modes and decodes
 // the keys. It is told that the terminal is one column wide, so that the three copies of the
 // screen it keeps cost a few hundred bytes instead of a few hundred kilobytes; the program reads
-// the real size from the kernel, and ncurses gets it only when it is to draw.
-SCREEN *open_narrow_screen() {
-  const char *columns = std::getenv("COLUMNS");
-  std::string saved = columns ? columns : "";
-  setenv("COLUMNS", "1", 1);
+// the real size from the kernel, and ncurses gets it only when it is to draw. It is told no more
+// lines than the program uses either: a window of 32,768 lines or more is beyond what ncurses
+// can hold, and fails as if the terminal type were unknown.
+SCREEN *open_narrow_screen(int lines) {
   use_env(TRUE);
-  SCREEN *screen = newterm(nullptr, stdout, stdin);
-  if (columns)
-    setenv("COLUMNS", saved.c_str(), 1);
-  else
-    unsetenv("COLUMNS");
-  return screen;
+  return with_environment("LINES", std::to_string(curses_lines(lines)), [] {
+    return with_environment("COLUMNS", "1", [] { return newterm(nullptr, stdout, stdin); });
+  });
 }
 
 int from_environment(const char *name) {
@@ -453,7 +462,7 @@ TerminalDevice::~TerminalDevice() { close(); }
 bool TerminalDevice::start(int lines, int columns, std::string &error) {
   tcgetattr(STDOUT_FILENO, &saved_modes);
   install_signal_handlers();
-  curses_screen = open_narrow_screen();
+  curses_screen = open_narrow_screen(lines);
   if (!curses_screen) {
     remove_signal_handlers();
     const char *term = std::getenv("TERM");
@@ -467,7 +476,7 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   drop_charset_switching();
   prepare_restore_bytes();
   if (auto codes = own_drawing_codes()) renderer_.emplace(std::move(*codes));
-  if (!renderer_) resize_term(lines, columns);
+  if (!renderer_) resize_term(curses_lines(lines), curses_columns(columns));
   set_line_count(lines, columns);
   take_cleared_screen();
   take_ambiguous_width();

@@ -129,7 +129,7 @@ bool TerminalDevice::take_new_size() {
   if (renderer_) {
     take_cleared_screen();
   } else {
-    resize_term(lines, columns);
+    resize_term(curses_lines(lines), curses_columns(columns));
     werase(stdscr);
     clearok(curscr, TRUE);
   }

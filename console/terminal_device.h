@@ -3,6 +3,7 @@
 // those files include ncurses.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 
 // The terminal's size as the kernel reports it; false when it cannot be read.
 bool terminal_size(int &height, int &width);
+// The size that ncurses is given: what the program uses of the terminal's lines and columns.
+inline int curses_lines(int lines) { return std::min(lines, MAX_SCREEN_LINES); }
+inline int curses_columns(int columns) { return std::min(columns, SCREEN_WIDTH); }
 // Whether a SIGWINCH came since the last call.
 bool take_resize_signal();
 // Whether the program was stopped and continued since the last call.

@@ -4,11 +4,13 @@
 // was listed with, and, after the action that made it, only when those times lie well before the
 // listing: a file system stamps times from a coarse clock, so a change made in the same tick as
 // an earlier one leaves the times as they were.
+#include <algorithm>
 #include <unordered_map>
 
 #include "console/keys.h"
 #include "dos/dos.h"
 #include "dos/dos_entries.h"
+#include "dos/drive_table.h"
 
 namespace {
 
@@ -60,6 +62,25 @@ ViewRef directory_view(Host &host, const std::string &host_dir) {
   directory.view = view;
   directory.action = current_action();
   directory.changed = false;
+  return view;
+}
+
+ViewRef view_to_find(Host &host, const std::string &host_dir,
+                     const std::vector<std::string> &host_names) {
+  if (ViewRef view = directory_view(host, host_dir)) return view;
+  HostEntry directory;
+  if (host.stat(host_dir, directory) < 0 || !directory.is_directory) return nullptr;
+  std::vector<HostEntry> found;
+  for (const std::string &name : host_names) {
+    HostEntry entry;
+    bool listed = std::any_of(found.begin(), found.end(), [&](auto &e) { return e.name == name; });
+    if (listed || host.stat(join_host(host_dir, name), entry) < 0) continue;
+    entry.name = name;
+    found.push_back(std::move(entry));
+  }
+  RetiredNames none;
+  auto view = name_directory(std::move(found), nullptr, none);
+  view->identity = directory;
   return view;
 }
 

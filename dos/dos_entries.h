@@ -61,6 +61,11 @@ std::shared_ptr<DirectoryView> name_directory(std::vector<HostEntry> listed,
 // is listed once for everything one user action does with it (see DirectoryActionScope in
 // dos/dos.h), and its view is kept for later actions while the directory is unchanged.
 ViewRef directory_view(Host &host, const std::string &host_dir);
+// The view to find one name in: the directory's view, or, for a directory that can be searched
+// but not listed (execute without read permission), a view of the entries with the given host
+// names alone, as far as the host lets them be examined. Null when neither can be had.
+ViewRef view_to_find(Host &host, const std::string &host_dir,
+                     const std::vector<std::string> &host_names);
 // The file layer changed the directory (created, replaced or removed a file): it is listed again
 // when it is next looked at.
 void directory_changed(const std::string &host_dir);

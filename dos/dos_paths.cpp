@@ -1,16 +1,29 @@
 // DOS paths resolved over the drives: drive letter, "\" from the root or a path from the drive's
 // current directory, "." and ".." (refused in a root), and names found the way DOS finds them.
 // Also the change of the current directory, which is built on it.
+#include <string>
+#include <vector>
+
 #include "core/app_state.h"
 #include "core/sjis.h"
 #include "core/to_index.h"
 #include "dos/dos.h"
+#include "dos/dos_entries.h"
 #include "dos/drive_table.h"
 #include "dos/errors.h"
 
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The host names a DOS name can stand for where the directory cannot be listed to find it: as
+// typed, in upper case and in lower case (second bytes of double-byte characters untouched).
+std::vector<std::string> host_spellings(std::string_view dos_name) {
+  std::string upper = sjis::to_upper(dos_name), lower(dos_name);
+  for (size_t i = 0; i < lower.size(); i += sjis::char_length(lower, i))
+    if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+  return {host_form(dos_name), host_form(upper), host_form(lower)};
+}
 
 // One step down into the named directory, or back up for "..".
 int step(Drive &drive, DirectorySteps &steps, std::string_view name) {
@@ -20,7 +33,7 @@ int step(Drive &drive, DirectorySteps &steps, std::string_view name) {
     steps.pop_back();
     return 0;
   }
-  ViewRef view = directory_view(dos_host(), host_path(drive, steps));
+  ViewRef view = view_to_find(dos_host(), host_path(drive, steps), host_spellings(name));
   if (!view) return DOS_PATH_NOT_FOUND;
   const DosEntry *entry = view->find(name);
   if (!entry || !entry->info.is_directory) return DOS_PATH_NOT_FOUND;
@@ -63,7 +76,7 @@ void resolve_name(std::string_view name, ResolvedName &resolved) {
   if (resolved.error) return;
   resolved.host_dir = host_path(*location.drive, location.steps);
   resolved.typed_name = host_form(parts.name);
-  resolved.view = directory_view(dos_host(), resolved.host_dir);
+  resolved.view = view_to_find(dos_host(), resolved.host_dir, host_spellings(parts.name));
   if (!resolved.view) {
     resolved.error = DOS_PATH_NOT_FOUND;
     return;

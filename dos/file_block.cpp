@@ -68,12 +68,6 @@ void start_block(FileBlock &block, std::string_view name, size_t capacity, int h
   register_block(block);
 }
 
-// The host directory of a file that the file layer made or replaced.
-std::string directory_of(const std::string &path) {
-  size_t slash = path.find_last_of('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Opens what a save of the existing file at target writes: a new file beside it, or the file
 // itself when a new file would split its links, cannot be made, or cannot have its owner.
 // Returns the handle or -errno.
@@ -102,11 +96,13 @@ void close_error(FileBlock &block, int closed) {
 // The new file takes the target's place, or goes away when anything failed.
 void replace_target(FileBlock &block) {
   bool written = !block.write_failed && !block.disk_full;
-  if (written)
+  if (written) {
     close_error(block, commit_replacement(dos_host(), block.replacement));
-  else
-    abandon_replacement(dos_host(), block.replacement), close_error(block, 0);
-  directory_changed(directory_of(block.host_path));
+  } else {
+    abandon_replacement(dos_host(), block.replacement);
+    close_error(block, 0);
+  }
+  directory_changed(parent_directory(block.host_path));
 }
 
 // Everything gathered reaches the file and the disk before the file is closed; what the file
@@ -188,7 +184,7 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
   int fd = replacing ? open_replacement(target, old_file, block.replacement, in_place)
                      : begin_replacement(dos_host(), target, nullptr, block.replacement);
   if (fd < 0) return fail(DosService::Create, dos_error_number(-fd, DosService::Create));
-  if (!block.replacement.scratch.empty()) directory_changed(directory_of(target));
+  if (!block.replacement.scratch.empty()) directory_changed(parent_directory(target));
   block.host_path = target;
   start_block(block, name, capacity, fd);
   block.writing = true;

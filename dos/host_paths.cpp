@@ -58,6 +58,12 @@ bool is_new_dos_name(const std::string &host_name) {
 }
 
 // The DOS reading: the path form and the names valid, its directory found.
+// What an existing entry is to the command line: a file, a directory or neither.
+ArgumentKind kind_of(const HostEntry &entry) {
+  if (entry.is_regular) return ArgumentKind::ExistingFile;
+  return entry.is_directory ? ArgumentKind::Directory : ArgumentKind::NotAFile;
+}
+
 FileArgument dos_reading(std::string_view dos_text) {
   bool valid = validate_file_name(dos_text);
   error_text.clear();
@@ -69,7 +75,7 @@ FileArgument dos_reading(std::string_view dos_text) {
   if (resolved.entry->info.is_regular)
     return {ArgumentKind::ExistingFile, std::string(dos_text),
             join_host(resolved.host_dir, resolved.entry->host_name)};
-  return {ArgumentKind::Directory, {}, {}};
+  return {kind_of(resolved.entry->info), {}, {}};
 }
 
 FileArgument host_reading(const std::string &argument) {
@@ -78,18 +84,18 @@ FileArgument host_reading(const std::string &argument) {
   std::string dir = slash == 0 ? "/" : path.substr(0, slash), name = path.substr(slash + 1);
   HostEntry info;
   bool found = dos_host().stat(path, info) == 0;
-  if (name.empty() || (found && info.is_directory)) return {ArgumentKind::Directory, {}, {}};
+  if (name.empty()) return {ArgumentKind::Directory, {}, {}};
+  if (found && !info.is_regular) return {kind_of(info), {}, {}};
   std::string relative;
   int drive = drive_holding(dir, relative);
   if (drive < 0) return {ArgumentKind::OutsideDrives, {}, {}, found};
   DirectorySteps steps;
   ViewRef view;
   if (!steps_to(drives[to_index(drive)], relative, steps) ||
-      !(view = directory_view(dos_host(), host_path(drives[to_index(drive)], steps))))
+      !(view = view_to_find(dos_host(), host_path(drives[to_index(drive)], steps), {name})))
     return {ArgumentKind::NoDirectory, {}, {}};
   if (const DosEntry *entry = view->find_host(name))
-    return {entry->info.is_directory ? ArgumentKind::Directory : ArgumentKind::ExistingFile,
-            dos_directory(drive, steps) + entry->dos_name, path};
+    return {kind_of(entry->info), dos_directory(drive, steps) + entry->dos_name, path};
   if (!is_new_dos_name(name)) return {ArgumentKind::NotAName, {}, {}};
   return {ArgumentKind::NewFile, dos_directory(drive, steps) + dos_form(name), {}};
 }
@@ -122,7 +128,7 @@ bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
     std::string name(relative.substr(0, relative.find('/')));
     relative.remove_prefix(std::min(relative.size(), name.size() + 1));
     if (name.empty()) continue;
-    ViewRef view = directory_view(dos_host(), host_path(drive, steps));
+    ViewRef view = view_to_find(dos_host(), host_path(drive, steps), {name});
     const DosEntry *entry = view ? view->find_host(name) : nullptr;
     if (!entry || !entry->info.is_directory) return false;
     steps.push_back({entry->host_name, entry->dos_name});
@@ -132,7 +138,7 @@ bool steps_to(Drive &drive, std::string_view relative, DirectorySteps &steps) {
 
 FileArgument resolve_file_argument(const std::string &argument, std::string_view dos_text) {
   FileArgument dos = dos_reading(dos_text);
-  if (dos.kind == ArgumentKind::ExistingFile || dos.kind == ArgumentKind::Directory) return dos;
+  if (dos.kind != ArgumentKind::NewFile && dos.kind != ArgumentKind::NoDirectory) return dos;
   FileArgument host = host_reading(argument);
   bool host_file = host.kind == ArgumentKind::ExistingFile || host.host_exists;
   if (!host_file && dos.kind == ArgumentKind::NewFile) return dos;

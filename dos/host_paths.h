@@ -11,6 +11,7 @@ enum class ArgumentKind {
   ExistingFile, // an existing regular file; dos_path names it
   NewFile,      // no such file, its directory exists and its name is an 8.3 name
   Directory,    // a directory, not a file
+  NotAFile,     // a FIFO, a socket or a device
   NotAName,     // no such file, its directory exists, but its name is not an 8.3 name
   NoDirectory,  // neither reading finds the directory
   OutsideDrives // a host path that no drive holds

@@ -2,7 +2,6 @@
 // files: unpredictable, so that no other user can block a save by taking them first.
 #include "dos/replace_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <random>
@@ -12,11 +11,6 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 100;
 constexpr size_t RANDOM_LETTERS = 12;
-
-std::string directory_of(const std::string &path) {
-  size_t slash = path.find_last_of('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string name_of(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -50,7 +44,7 @@ int create_named(Host &host, const std::string &directory, std::string_view pref
 int link_beside(Host &host, Replacement &r) {
   int result = -EEXIST;
   for (int n = 0; n < NAME_ATTEMPTS && result == -EEXIST; ++n) {
-    r.scratch = unpredictable_name(directory_of(r.target), ".", name_of(r.target), ".mta");
+    r.scratch = unpredictable_name(parent_directory(r.target), ".", name_of(r.target), ".mta");
     result = host.link_unnamed(r.fd, r.scratch);
   }
   if (result < 0) r.scratch.clear();
@@ -101,7 +95,58 @@ int write_backup(Host &host, int fd, std::string_view old) {
   return result;
 }
 
+// Returns 0 with backup set, or the last place's -errno.
+int make_backup(Host &host, const std::string &path, std::string_view old, std::string &backup) {
+  struct Place {
+    std::string directory;
+    const char *prefix;
+  };
+  int result = -EIO;
+  for (const Place &place :
+       {Place{backup_directory(host), ""}, Place{parent_directory(path), "."}}) {
+    if (place.directory.empty()) continue;
+    int fd = create_named(host, place.directory, place.prefix, name_of(path), ".old", backup);
+    result = fd < 0 ? fd : write_backup(host, fd, old);
+    if (fd < 0) continue;
+    int closed = host.close(fd);
+    if (result == 0) result = closed;
+    if (result == 0) {
+      host.sync_directory(place.directory);
+      return 0;
+    }
+    host.unlink(backup);
+  }
+  backup.clear();
+  return result;
+}
+
+// The whole file from its start; false when it cannot be read.
+bool read_whole(Host &host, int fd, std::string &bytes) {
+  if (host.seek(fd, 0) < 0) return false;
+  char buffer[8192];
+  for (ssize_t n = 1; n > 0;) {
+    n = host.read(fd, buffer, sizeof buffer);
+    if (n < 0) return false;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// bytes from the start, the rest cut off, flushed.
+int write_whole(Host &host, int fd, std::string_view bytes) {
+  int result = host.seek(fd, 0);
+  if (result == 0) result = write_all(host, fd, bytes);
+  if (result == 0) result = host.truncate(fd, bytes.size());
+  if (result == 0) result = host.sync(fd);
+  return result;
+}
+
 } // namespace
+
+std::string parent_directory(const std::string &path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string unpredictable_name(const std::string &directory, std::string_view prefix,
                                const std::string &name, std::string_view suffix) {
@@ -116,7 +161,7 @@ int begin_replacement(Host &host, const std::string &target, const HostEntry *ol
   r = Replacement{};
   r.target = target;
   r.existed = old != nullptr;
-  std::string directory = directory_of(target);
+  std::string directory = parent_directory(target);
   int fd = host.create_unnamed(directory);
   r.unnamed = fd >= 0;
   if (fd < 0 && unnamed_unsupported(-fd))
@@ -151,7 +196,7 @@ int commit_replacement(Host &host, Replacement &r) {
   if (result == 0 && !r.scratch.empty()) result = host.rename(r.scratch, r.target);
   if (result < 0 && !r.scratch.empty()) host.unlink(r.scratch);
   if (result < 0 && linked_as_target) host.unlink(r.target);
-  if (result == 0) host.sync_directory(directory_of(r.target));
+  if (result == 0) host.sync_directory(parent_directory(r.target));
   host.hold_termination(false);
   return result;
 }
@@ -190,52 +235,6 @@ std::string backup_directory(Host &host) {
   std::string place = backup_place(host);
   return !place.empty() && make_directories(host, place) == 0 ? place : "";
 }
-
-namespace {
-
-// Returns 0 with backup set, or the last place's -errno.
-int make_backup(Host &host, const std::string &path, std::string_view old, std::string &backup) {
-  struct Place {
-    std::string directory;
-    const char *prefix;
-  };
-  int result = -EIO;
-  for (const Place &place : {Place{backup_directory(host), ""}, Place{directory_of(path), "."}}) {
-    if (place.directory.empty()) continue;
-    int fd = create_named(host, place.directory, place.prefix, name_of(path), ".old", backup);
-    result = fd < 0 ? fd : write_backup(host, fd, old);
-    if (fd < 0) continue;
-    int closed = host.close(fd);
-    if (result == 0) result = closed;
-    if (result == 0) return host.sync_directory(place.directory), 0;
-    host.unlink(backup);
-  }
-  backup.clear();
-  return result;
-}
-
-// The whole file from its start; false when it cannot be read.
-bool read_whole(Host &host, int fd, std::string &bytes) {
-  if (host.seek(fd, 0) < 0) return false;
-  char buffer[8192];
-  for (ssize_t n = 1; n > 0;) {
-    n = host.read(fd, buffer, sizeof buffer);
-    if (n < 0) return false;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// bytes from the start, the rest cut off, flushed.
-int write_whole(Host &host, int fd, std::string_view bytes) {
-  int result = host.seek(fd, 0);
-  if (result == 0) result = write_all(host, fd, bytes);
-  if (result == 0) result = host.truncate(fd, bytes.size());
-  if (result == 0) result = host.sync(fd);
-  return result;
-}
-
-} // namespace
 
 int write_over_with_backup(Host &host, int fd, const std::string &path, std::string_view contents) {
   std::string old;

@@ -15,6 +15,9 @@ namespace {
 
 using Refusal = std::optional<ImportRefusal>;
 
+// A CSV that is not UTF-8 is most likely Shift-JIS, which is what a worksheet file is.
+constexpr const char *INVALID_UTF8 = "invalid UTF-8 (mta opens a Shift-JIS CSV as a worksheet)";
+
 std::string unicode_name(char32_t c) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
@@ -53,7 +56,7 @@ Refusal convert_field(std::string_view utf8, std::string &sjis_text) {
   cp932::ExactConversion converted = cp932::from_utf8_exactly(utf8);
   sjis_text = converted.sjis;
   switch (converted.fault) {
-  case cp932::ExactConversion::Fault::InvalidUtf8: return ImportRefusal{0, 0, "invalid UTF-8"};
+  case cp932::ExactConversion::Fault::InvalidUtf8: return ImportRefusal{0, 0, INVALID_UTF8};
   case cp932::ExactConversion::Fault::NoCp932Form:
     return ImportRefusal{0, 0,
                          unicode_name(converted.character) + " (" +

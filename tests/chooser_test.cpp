@@ -1,6 +1,7 @@
 // The menu chooser: its items read from the menu text, wrap-around, letter keys in lower case,
 // 実行 on the selected item.
 #include "tests/support/console_fixture.h"
+#include "tests/support/scenario.h"
 
 class Chooser : public ConsoleFixture {
 protected:
@@ -70,4 +71,26 @@ TEST_F(Chooser, ShowsTheSelectionByTheTextCursorOnly) {
   type("<Enter>");
   choose_item(menu_items(text), 1);
   EXPECT_FALSE(console.cursor_visible());
+}
+
+// The chooser's cursor stands on the letter of each question's items, as its text places them.
+TEST(ChooserScenario, EachQuestionOpensOnItsLetterAndMovesToTheNext) {
+  struct Case {
+    const char *script;
+    int opening, after_right;
+  } cases[] = {
+      {"D", 26, 17},                                      // "削除??   [Y]削除  [N]中止"
+      {"<Ins>", 30, 21},                                  // "一行挿入!!   [Y]挿入  [N]中止"
+      {"<Esc>FT", 33, 18},                                // the report's kind
+      {"<Esc>FSX.TXT<Enter><Esc>FSX.TXT<Enter>", 22, 31}, // the overwrite question
+      {"<Esc>EO", 14, 27},                                // a setting's choices
+  };
+  for (const auto &c : cases) {
+    Scenario s;
+    s.run(c.script);
+    EXPECT_EQ(s.console.cursor_position(), c.opening) << c.script;
+    Scenario t;
+    t.run(std::string(c.script) + "<Right>");
+    EXPECT_EQ(t.console.cursor_position(), c.after_right) << c.script;
+  }
 }

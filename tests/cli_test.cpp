@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/run_mta.h"
@@ -72,7 +75,7 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--convert-to", "--convert-to needs a FORMAT"},
       {"--convert-to csv", "--convert-to needs a FILE"},
       {"--convert-to= A.TXT", "--convert-to needs a FORMAT"},
-      {"--convert-to ods A.TXT", "unknown FORMAT 'ods' for --convert-to (csv)"},
+      {"--convert-to ods A.TXT", "unknown FORMAT 'ods' for --convert-to (csv, xlsx)"},
       {"--outdir out A.TXT", "--outdir needs --convert-to"},
       {"--convert-to csv A.TXT --outdir", "--outdir needs a DIR"},
       {"--print --convert-to csv A.TXT", "--print and --convert-to do not go together"},
@@ -139,10 +142,24 @@ TEST_F(HostPaths, DosReadingWinsWhereBothReadingsFindAFile) {
 
 // Refused before the terminal is taken (standard input is not one here), with exit code 2.
 TEST_F(HostPaths, FilesThatCannotBeOpenedOrMadeAreRefused) {
+  ASSERT_EQ(mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
+  int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  struct sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = (dir / "SOCK.TXT").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(bind(socket_fd, reinterpret_cast<struct sockaddr *>(&address), sizeof address), 0);
+  const std::string not_a_file =
+      ": not a regular file (a FIFO, a socket or a device); mta reads worksheet files";
   struct Case {
     std::string arguments, environment, error;
   };
   const Case cases[] = {
+      {"PIPE.TXT", "", "PIPE.TXT" + not_a_file},
+      {"pipe.txt", "", "pipe.txt" + not_a_file},
+      {"SOCK.TXT", "", "SOCK.TXT" + not_a_file},
+      {"/dev/null", "", "/dev/null" + not_a_file},
       {"new-budget-2024.txt", "",
        "new-budget-2024.txt: not an 8.3 name; a new worksheet needs a name such as NEWBUD24.TXT"},
       {"'my new sheet.txt'", "",
@@ -162,6 +179,7 @@ TEST_F(HostPaths, FilesThatCannotBeOpenedOrMadeAreRefused) {
     EXPECT_EQ(outcome.exit_code, 2) << c.arguments;
     EXPECT_EQ(outcome.err, "mta: " + c.error + "\n") << c.arguments;
   }
+  close(socket_fd);
 }
 
 // The binary run in a directory 25 steps of 200 bytes deep (which no shell's cd reaches, as it

@@ -1,7 +1,8 @@
 // End-to-end on a pseudo-terminal: every signal whose default ends a process gives the terminal
 // back (its modes, the normal screen, the cursor, its key reporting) and ends the program with that
 // signal's status; under screen's and tmux's terminal types in an EUC-JP locale, no character-set
-// switching is sent, as luit would take it for the locale's own sets.
+// switching is sent, as luit would take it for the locale's own sets; a window of any size is
+// used.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -86,3 +87,25 @@ TEST(EndToEnd, NoCharacterSetSwitchingUnderScreenAndTmuxTypes) {
 }
 
 } // namespace
+
+// The kernel allows windows far larger than any screen; the program uses its first 153 lines and
+// 80 columns of any of them.
+TEST(EndToEnd, AWindowOfAnySizeIsUsed) {
+  struct Case {
+    int lines, columns;
+  } cases[] = {{65535, 80}, {32768, 65535}, {200, 300}};
+  for (const Case &c : cases) {
+    PtyOptions options;
+    options.lines = c.lines;
+    options.columns = c.columns;
+    options.environment = {{"LC_ALL", "C.UTF-8"}, {"MTA_AMBIGUOUS", "narrow"}};
+    PtyRun mta(options);
+    ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ"))
+        << c.lines << " x " << c.columns << ": " << mta.standard_error();
+    ASSERT_TRUE(mta.wait_for_turn());
+    EXPECT_EQ(mta.terminal().text(152).substr(0, 7), "  A1＞") << c.lines;
+    for (const char *key : {"\033", "Q", "Q"}) mta.press(key);
+    EXPECT_EQ(mta.wait_exit(), 0) << c.lines;
+    EXPECT_EQ(mta.standard_error(), "") << c.lines;
+  }
+}

@@ -228,7 +228,7 @@ TEST_F(Exchange, AnImportThatDoesNotFitWritesNothing) {
       {"1\n2,あいうえおかきくけこさしすせそたちつてとな\n",
        "row 2, column B: 42 bytes as Shift-JIS, more than a cell's 40"},
       {"a,€\n", "row 1, column B: U+20AC (€) has no Shift-JIS form"},
-      {"a,b\n\xC3\n", "row 2, column A: invalid UTF-8"},
+      {"a,b\n\xC3\n", "row 2, column A: invalid UTF-8 (mta opens a Shift-JIS CSV as a worksheet)"},
       {"a,\"x\ny\"\n", "row 1, column B: a line break, which a cell cannot hold"},
       {"1,+A1+B1+C1\n", "row 1, column B: an invalid formula, which mta refuses when typed"},
   };

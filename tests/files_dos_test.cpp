@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/program.h"
+#include "dos/host_paths.h"
 #include "files/selector.h"
 #include "tests/files_fixture.h"
 
@@ -200,6 +201,36 @@ TEST_F(DosTest, ADirectoryThatCannotBeReadCannotBeEntered) {
   change_directory("OPEN");
   EXPECT_EQ(error_text.str(), "");
   EXPECT_EQ(current_directory(), "\\OPEN\\");
+}
+
+// Searched but not listed (execute without read permission): a named file is found by its name
+// alone, in any case, and a missing one is a missing file, not a missing path; on the command
+// line too.
+TEST_F(DosTest, ANamedFileOpensInADirectoryThatCannotBeListed) {
+  s.write_file("LOCKED/URIAGE.TXT", "a\r\n");
+  s.write_file("LOCKED/lower.txt", "b\r\n");
+  s.write_file("LOCKED/INNER/DEEP.TXT", "c\r\n");
+  s.host.unreadable_directories = {s.root() / "LOCKED"};
+  struct Case {
+    const char *name, *error;
+  } cases[] = {
+      {"LOCKED\\URIAGE.TXT", ""},
+      {"LOCKED\\uriage.txt", ""},
+      {"LOCKED\\LOWER.TXT", ""},
+      {"LOCKED\\INNER\\DEEP.TXT", ""},
+      {"LOCKED\\NOPE.TXT", "ファイルが有りません。"},
+      {"LOCKED\\NODIR\\URIAGE.TXT", "パス名が誤りです。"},
+  };
+  for (const Case &c : cases) {
+    bool opened = open_for_reading(worksheet_input_block, c.name, FILE_BUFFER_SIZE);
+    EXPECT_EQ(opened, *c.error == '\0') << c.name;
+    EXPECT_EQ(error_text.str(), sj(c.error)) << c.name;
+    if (opened) close_file(worksheet_input_block);
+  }
+  std::string host_path = (s.root() / "LOCKED" / "URIAGE.TXT").string();
+  FileArgument argument = resolve_file_argument(host_path, host_path);
+  EXPECT_EQ(argument.kind, ArgumentKind::ExistingFile);
+  EXPECT_EQ(argument.dos_path, "A:\\LOCKED\\URIAGE.TXT");
 }
 
 // ---- names: 8.3, aliases, case ----

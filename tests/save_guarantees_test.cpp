@@ -159,18 +159,23 @@ void prepare(Scenario &s, bool in_place) {
   if (in_place) fs::create_hard_link(s.root() / "KEEP.CSV", s.root() / "OTHER.CSV");
 }
 
+// Replacing (through an unnamed file, or a named one where the file system has none) or
+// writing in place, the signal waits until the file holds the new contents whole.
 TEST(SaveGuarantees, TermAndHangUpWaitForTheWriteAndLeaveNothingBehind) {
+  enum class Way { Unnamed, Named, InPlace };
   for (int sig : {SIGTERM, SIGHUP}) {
-    for (bool in_place : {false, true}) {
+    for (Way way : {Way::Unnamed, Way::Named, Way::InPlace}) {
       Scenario s;
-      prepare(s, in_place);
+      prepare(s, way == Way::InPlace);
+      if (way == Way::Named) s.host.fail_unnamed = EOPNOTSUPP;
       std::set<std::string> before = names_in(s.root());
       s.host.signal_in_write = sig;
       s.host.signal_after_bytes = 20;
       int status = run_in_child(s, EDIT_AND_SAVE + "Y", "KEEP.CSV");
+      int way_number = static_cast<int>(way);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-      EXPECT_EQ(s.read_file("KEEP.CSV"), saved_bytes()) << sig << " in place " << in_place;
-      EXPECT_EQ(names_in(s.root()), before) << sig << " in place " << in_place;
+      EXPECT_EQ(s.read_file("KEEP.CSV"), saved_bytes()) << sig << " way " << way_number;
+      EXPECT_EQ(names_in(s.root()), before) << sig << " way " << way_number;
       EXPECT_TRUE(backups(s).empty()) << sig;
     }
   }
@@ -249,13 +254,16 @@ TEST(SaveGuarantees, OwnerGroupAndModeAreKept) {
 }
 
 TEST(SaveGuarantees, AFileWithANameOfUpTo255BytesIsSavedBack) {
-  for (size_t length : {249u, 252u, 255u}) {
-    Scenario s;
-    std::string name = std::string(length - 4, 'a') + ".csv";
-    s.write_file(name, OLD);
-    s.run(EDIT_AND_SAVE + "Y", "AAAAAA~1.CSV");
-    EXPECT_EQ(s.read_file(name), saved_bytes()) << length << ": " << rtrim(s.message_line());
-    EXPECT_EQ(names_in(s.root()), std::set<std::string>{name});
+  for (bool unnamed : {true, false}) {
+    for (size_t length : {249u, 252u, 255u}) {
+      Scenario s;
+      if (!unnamed) s.host.fail_unnamed = EOPNOTSUPP;
+      std::string name = std::string(length - 4, 'a') + ".csv";
+      s.write_file(name, OLD);
+      s.run(EDIT_AND_SAVE + "Y", "AAAAAA~1.CSV");
+      EXPECT_EQ(s.read_file(name), saved_bytes()) << length << ": " << rtrim(s.message_line());
+      EXPECT_EQ(names_in(s.root()), std::set<std::string>{name});
+    }
   }
 }
 

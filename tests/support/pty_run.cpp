@@ -32,12 +32,12 @@ fs::path make_directory() {
 
 PtyRun::PtyRun(PtyOptions options)
     : options_(std::move(options)), directory_(make_directory()),
-      terminal_(25, 80, options_.wide_ambiguous) {
+      terminal_(std::min(options_.lines, 200), options_.columns, options_.wide_ambiguous) {
   for (const auto &[name, bytes] : options_.files)
     std::ofstream(directory_ / name, std::ios::binary) << bytes;
   struct winsize size {};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(options_.lines);
+  size.ws_col = static_cast<unsigned short>(options_.columns);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
   tcgetattr(slave, &modes_at_start_);

@@ -1,7 +1,7 @@
-// The real build/mta on a pseudo-terminal of 80 x 25, for what tmux cannot show: the bytes it
-// sends (in any character set), keys sent as bytes, and a terminal of a chosen kind behind it
-// (the terminal model, ambiguous-width characters narrow or wide) that answers its cursor position
-// requests, or one that never answers; keys sent each in its turn.
+// The real build/mta on a pseudo-terminal (80 x 25 unless told), for what tmux cannot show: the
+// bytes it sends (in any character set), keys sent as bytes, and a terminal of a chosen kind behind
+// it (the terminal model, ambiguous-width characters narrow or wide) that answers its cursor
+// position requests, or one that never answers; keys sent each in its turn.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 struct PtyOptions {
   std::vector<std::string> arguments;
+  int lines = 25, columns = 80; // the window's size (the terminal model keeps at most 200 lines)
   // Set in the environment (LC_ALL, LANG and MTA_AMBIGUOUS are removed first unless given here).
   std::map<std::string, std::string> environment;
   std::map<std::string, std::string> files; // written into the directory first

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 // Polls the condition until it holds (true) or the timeout has passed (false).
@@ -15,8 +16,9 @@ bool wait_until(const std::function<bool()> &condition,
 // The worksheet discards keys typed ahead of a command key, so a key sent before the program has
 // read the one before can be lost; a sleep long enough for a loaded machine makes a long test.
 // Instead a key waits for its turn: the program has read something since the last key was sent
-// and is blocked in its wait for a key (ppoll on the terminal with no time limit, which neither
-// the escape delay, a message's pause nor writing the screen is).
+// and is blocked in its wait for a key: ppoll on the terminal with no time limit, or with one
+// (a message that a key ends) for longer than the escape delay, which is such a wait too. A
+// message's fixed pause, writing the screen or a child's run is none.
 class KeyTurns {
 public:
   // Waits until the reader (asked again at each look, as a child such as the screen tool may
@@ -33,4 +35,6 @@ public:
 private:
   pid_t sent_to_ = 0;
   long long read_before_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> timed_since_; // in a timed key wait
+  long long timed_sleeps_ = 0;
 };

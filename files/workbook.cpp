@@ -1,0 +1,105 @@
+// Writing the workbook through libxlsxwriter: texts in UTF-8, a number format for each way mta
+// shows a number, each formula's result as its cached value so that a viewer that does not
+// recalculate shows mta's numbers.
+#include "files/workbook.h"
+
+#include <map>
+
+#include "calc/workbook_cells.h"
+#include "core/cp932.h"
+#include "core/sheet.h"
+#include "files/xlsxwriter_library.h"
+
+namespace {
+
+constexpr size_t MAX_SHEET_NAME = 31;
+
+class WorkbookWriter {
+public:
+  WorkbookWriter(const XlsxWriterLibrary &lib, lxw_workbook *workbook, lxw_worksheet *worksheet)
+      : lib_(lib), workbook_(workbook), worksheet_(worksheet) {}
+
+  void widths() {
+    for (int col = 1; col <= COLUMN_COUNT; ++col)
+      lib_.worksheet_set_column(worksheet_, static_cast<lxw_col_t>(col - 1),
+                                static_cast<lxw_col_t>(col - 1), column_width(col), nullptr);
+  }
+
+  void cell(int col, int row, const WorkbookCell &cell) {
+    lxw_row_t r = static_cast<lxw_row_t>(row - 1);
+    lxw_col_t c = static_cast<lxw_col_t>(col - 1);
+    switch (cell.kind) {
+    case WorkbookCellKind::Empty: return;
+    case WorkbookCellKind::Number:
+      lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));
+      return;
+    case WorkbookCellKind::Text:
+      lib_.worksheet_write_string(worksheet_, r, c, cp932::to_utf8(cell.text).c_str(), nullptr);
+      return;
+    case WorkbookCellKind::LiveFormula:
+      lib_.worksheet_write_formula_num(worksheet_, r, c, cell.text.c_str(), format(cell.format),
+                                       cell.number);
+      return;
+    case WorkbookCellKind::FormulaValue:
+      lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));
+      lib_.worksheet_write_comment(worksheet_, r, c, cp932::to_utf8(cell.text).c_str());
+      return;
+    }
+  }
+
+private:
+  // One format object for each number format used.
+  lxw_format *format(const std::string &number_format) {
+    auto [place, added] = formats_.try_emplace(number_format, nullptr);
+    if (added) {
+      place->second = lib_.workbook_add_format(workbook_);
+      lib_.format_set_num_format(place->second, number_format.c_str());
+    }
+    return place->second;
+  }
+
+  const XlsxWriterLibrary &lib_;
+  lxw_workbook *workbook_;
+  lxw_worksheet *worksheet_;
+  std::map<std::string, lxw_format *> formats_;
+};
+
+// The byte length of the first n UTF-8 characters.
+size_t utf8_prefix(std::string_view text, size_t n) {
+  size_t at = 0;
+  for (size_t count = 0; at < text.size() && count < n; ++count) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+} // namespace
+
+std::string workbook_sheet_name(std::string_view utf8_name) {
+  std::string name(utf8_name.substr(0, utf8_prefix(utf8_name, MAX_SHEET_NAME)));
+  for (char &c : name)
+    if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos) c = '_';
+  if (name.starts_with('\'')) name.front() = '_';
+  if (name.ends_with('\'')) name.back() = '_';
+  return name.empty() ? "Sheet1" : name;
+}
+
+WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name) {
+  std::string error;
+  const XlsxWriterLibrary *lib = xlsxwriter_library(error);
+  if (!lib) return {false, error};
+  WorkbookSheet cells = workbook_sheet();
+  lxw_workbook *workbook = lib->workbook_new(host_path.c_str());
+  if (!workbook) return {false, "cannot start the workbook"};
+  std::string name = workbook_sheet_name(cp932::to_utf8(sheet_name));
+  lxw_worksheet *worksheet = lib->workbook_add_worksheet(workbook, name.c_str());
+  if (!worksheet) worksheet = lib->workbook_add_worksheet(workbook, nullptr);
+  WorkbookWriter writer(*lib, workbook, worksheet);
+  writer.widths();
+  for (int row = 1; row <= cells.rows; ++row)
+    for (int col = 1; col <= cells.cols; ++col) writer.cell(col, row, cells.at(col, row));
+  lxw_error closed = lib->workbook_close(workbook);
+  if (closed != LXW_NO_ERROR) return {false, lib->lxw_strerror(closed)};
+  return {true, ""};
+}

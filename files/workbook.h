@@ -1,0 +1,20 @@
+// The calculated sheet as an Excel workbook: one sheet with the column widths, labels as strings,
+// numbers as numbers, formulas live where another engine computes mta's value (calc/
+// workbook_cells.h says where) and otherwise as values with the formula in a comment.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct WorkbookOutcome {
+  bool written = false;
+  std::string error; // why not, when not written
+};
+
+// Writes the workbook to host_path (a new file; the caller renames it into place). The sheet is
+// named sheet_name (Shift-JIS), made fit for a sheet name. Runs one more pass over the sheet.
+WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name);
+
+// A workbook's sheet name (UTF-8): at most 31 characters, none of []:*?/\, not beginning or
+// ending with ', never empty.
+std::string workbook_sheet_name(std::string_view utf8_name);
