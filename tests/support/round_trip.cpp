@@ -86,3 +86,8 @@ std::string round_trip_failure(std::string_view file_bytes, int data_output_form
   if (first.widths != second.widths) return "the widths load back differently";
   return "";
 }
+
+std::vector<std::string> loaded_texts(std::string_view file_bytes) {
+  std::string unused;
+  return load(file_bytes, "", 2, unused).texts;
+}

@@ -5,8 +5,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the second load differs from the first, as a text for a failure message; empty when the
 // round trip holds. Format 2 writes no quotes, so a text that begins or ends with one loses it:
 // such cells are not compared in that format.
 std::string round_trip_failure(std::string_view file_bytes, int data_output_format);
+
+// The cell texts, row by row from A1 to G150, of a worksheet file as the program loads it at
+// start-up (every clean-up prompt answered by 実行); empty when the worksheet never showed.
+std::vector<std::string> loaded_texts(std::string_view file_bytes);
