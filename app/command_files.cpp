@@ -1,6 +1,10 @@
 // Command-line FILEs: their two readings and the refusals, with their texts.
 #include "app/command_files.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/cp932.h"
 #include "dos/dos.h"
 #include "dos/host.h"
@@ -38,4 +42,16 @@ bool begins_with_byte_order_mark(const std::string &host_path) {
   ssize_t n = dos_host().read(fd, head, sizeof head);
   dos_host().close(fd);
   return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
+}
+
+bool read_whole_file(const std::string &path, std::string &text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  int error = errno;
+  close(fd);
+  errno = error;
+  return n == 0;
 }

@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -119,13 +117,13 @@ std::string write_replacing(const std::string &target, const TargetFormat &forma
   if (fd < 0) return std::strerror(errno);
   close(fd);
   std::string error = format.write(scratch, stem);
-  std::ifstream in(scratch, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
+  bool read = read_whole_file(scratch, bytes);
+  int read_error = errno;
   unlink(scratch.c_str());
   if (!error.empty()) return error;
-  if (!in) return std::strerror(EIO);
-  int replaced = replace_file(dos_host(), target, bytes.str());
+  if (!read) return std::strerror(read_error);
+  int replaced = replace_file(dos_host(), target, bytes);
   return replaced < 0 ? std::strerror(-replaced) : "";
 }
 

@@ -18,19 +18,6 @@
 
 namespace {
 
-// The whole file; false, with errno set, when it cannot be read (a directory among others).
-bool read_whole(const std::string &path, std::string &text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  int error = errno;
-  close(fd);
-  errno = error;
-  return n == 0;
-}
-
 // Why WORKSHEET cannot be written; empty when it can.
 std::string worksheet_refusal(const ImportRequest &request, const FileArgument &argument) {
   if (argument.kind == ArgumentKind::ExistingFile && !request.force)
@@ -62,7 +49,7 @@ int import_into(const ImportRequest &request, const std::string &text) {
 
 int run_import(const ImportRequest &request) {
   std::string text;
-  if (!read_whole(request.csv_file, text)) {
+  if (!read_whole_file(request.csv_file, text)) {
     report_failure(request.csv_file, std::strerror(errno));
     return 1;
   }

@@ -10,9 +10,9 @@
 //   in a range, where SUM skips it, it matches only when mta reads 0 from it;
 // - "12.9" is read through TRUNC, a one-decimal result too (its stored value is the integer part);
 //   in a range, where SUM reads the number itself, only an integer matches;
-// - a cell later in the pass (or the formula's own) was read with its value from before the
-//   pass: a match only when the pass left that value as it was; references that would go round
-//   in a circle are broken by writing values;
+// - a cell later in the pass was read with its value from before the pass: a match only when the
+//   pass left that value as it was; the formula's own cell never matches (the engine would find
+//   it circular), and references that would go round in a circle are broken by writing values;
 // - the result must be mta's: no 32-bit wrapping on the way, and "/" and @AVG rounded to one
 //   decimal exactly as mta rounds (halves away from zero); a divisor that is 0 gives 0.0 (IF), a
 //   literal divisor 0 is no formula worth writing.

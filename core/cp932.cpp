@@ -305,10 +305,18 @@ std::string ascii_marks(std::string_view utf8) {
 
 } // namespace
 
+// An EUC-JP or Shift-JIS locale whose conversion cannot be opened (iconv's module missing, or not
+// loadable by a program linked with another C library) cannot show Japanese either.
 Codeset locale_codeset() {
   const char *name = nl_langinfo(CODESET);
-  for (const auto &n : CODESET_NAMES)
-    if (name && std::strcmp(name, n.name) == 0) return n.codeset;
+  for (const auto &n : CODESET_NAMES) {
+    if (!name || std::strcmp(name, n.name) != 0) continue;
+    bool converted = n.codeset == Codeset::EucJp || n.codeset == Codeset::ShiftJis;
+    if (converted &&
+        (converter(n.codeset, true) == iconv_t(-1) || converter(n.codeset, false) == iconv_t(-1)))
+      return Codeset::Ascii;
+    return n.codeset;
+  }
   return Codeset::Ascii;
 }
 

@@ -6,11 +6,17 @@
 // one left behind. A file with several such variables keeps them in one struct.
 #pragma once
 
+#include <memory>
+
 class ResetEachRun {
 public:
   template <typename T>
   explicit ResetEachRun(T &object)
-      : ResetEachRun(&object, [](void *o) { *static_cast<T *>(o) = T{}; }) {}
+      : ResetEachRun(&object, [](void *o) {
+          // Made again in place: a temporary of the sheet's size would cost its size in stack.
+          std::destroy_at(static_cast<T *>(o));
+          std::construct_at(static_cast<T *>(o));
+        }) {}
 
 private:
   ResetEachRun(void *object, void (*reset)(void *object));

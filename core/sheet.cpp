@@ -1,6 +1,8 @@
 // The worksheet's cells, widths and used extent, and the classification of cell texts.
 #include "core/sheet.h"
 
+#include <memory>
+
 #include "core/run_state.h"
 
 Sheet sheet;
@@ -63,4 +65,7 @@ bool is_formula(std::string_view text) {
   return !text.empty() && (text[0] == '+' || text[0] == '@');
 }
 
-void reset_sheet() { sheet = Sheet{}; }
+void reset_sheet() {
+  std::destroy_at(&sheet); // made again in place, without a temporary sheet on the stack
+  std::construct_at(&sheet);
+}

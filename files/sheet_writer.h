@@ -64,8 +64,7 @@ SheetWriter csv_writer();
 std::vector<std::string> lines_of(const SheetWriter &writer);
 
 // Writes the lines to the DOS file named (each ended by CR LF) through the output block, which
-// replaces the file only when everything was written. Returns whether the file was created and
-// closed without error; error_text says why not. A file that could not be created is left as it
-// was, before any line is made.
+// replaces the file only when everything was written: Written, or NotCreated (no line was made,
+// the file is as it was) or NotClosed (a write or the close failed), error_text saying why.
 enum class FileOutcome { Written, NotCreated, NotClosed };
 FileOutcome write_output_file(std::string_view name, const SheetWriter &writer);

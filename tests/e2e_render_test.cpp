@@ -50,9 +50,9 @@ TmuxOptions options(const std::string &terminfo) {
 
 std::string look(const TmuxSession &mta) {
   std::string out = mta.screen_with_attributes();
-  if (mta.cursor_visible())
-    out +=
-        "cursor " + std::to_string(mta.cursor_line()) + "," + std::to_string(mta.cursor_column());
+  TmuxSession::Cursor cursor = mta.cursor();
+  if (cursor.visible)
+    out += "cursor " + std::to_string(cursor.line) + "," + std::to_string(cursor.column);
   return out;
 }
 

@@ -53,8 +53,9 @@ bool line_shows(const TmuxSession &mta, const Step &step) {
 }
 
 bool cursor_shows(const TmuxSession &mta, const Step &step) {
-  return step.cursor_column == 0 || (mta.cursor_visible() && mta.cursor_line() == step.line &&
-                                     mta.cursor_column() == step.cursor_column);
+  if (step.cursor_column == 0) return true;
+  TmuxSession::Cursor cursor = mta.cursor();
+  return cursor.visible && cursor.line == step.line && cursor.column == step.cursor_column;
 }
 
 // Runs the steps in order; at the first whose screen does not come, a failure with the screen,

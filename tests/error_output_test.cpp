@@ -10,9 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "core/app_state.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
 #include "core/sjis.h"
+#include "dos/errors.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
@@ -136,6 +138,24 @@ TEST(StandardError, FilterKeepsTheLocalesCharactersAndMarksTheRest) {
     }
     EXPECT_EQ(printable(c.text), c.shown) << c.locale;
   }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+// Every text that the file services give, in a locale without Japanese: its meaning in English,
+// none left as question marks.
+TEST(StandardError, EveryFileServiceErrorHasItsMeaningInEnglish) {
+  std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
+  for (DosService service :
+       {DosService::Open, DosService::Create, DosService::ChangeDirectory, DosService::Run})
+    for (int error : {DOS_FILE_NOT_FOUND, DOS_PATH_NOT_FOUND, DOS_TOO_MANY_FILES, DOS_ACCESS_DENIED,
+                      DOS_INVALID_DRIVE, DOS_NOT_READY}) {
+      set_service_error(service, error);
+      std::string english = message_for_locale(error_text.str());
+      EXPECT_EQ(english.find('?'), std::string::npos) << static_cast<int>(service) << " " << error;
+      EXPECT_FALSE(english.empty());
+    }
+  error_text.clear();
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 

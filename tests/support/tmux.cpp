@@ -188,6 +188,13 @@ void TmuxSession::resize(int width, int height) {
 int TmuxSession::cursor_column() const { return std::atoi(query("#{cursor_x}").c_str()) + 1; }
 int TmuxSession::cursor_line() const { return std::atoi(query("#{cursor_y}").c_str()) + 1; }
 bool TmuxSession::cursor_visible() const { return query("#{cursor_flag}") == "1"; }
+
+TmuxSession::Cursor TmuxSession::cursor() const {
+  std::istringstream answer(query("#{cursor_y} #{cursor_x} #{cursor_flag}"));
+  Cursor c{0, 0, false};
+  answer >> c.line >> c.column >> c.visible;
+  return {c.line + 1, c.column + 1, c.visible};
+}
 bool TmuxSession::alternate_screen() const { return query("#{alternate_on}") == "1"; }
 
 std::string TmuxSession::pane_tty() const { return query("#{pane_tty}"); }

@@ -85,6 +85,11 @@ public:
   int cursor_column() const; // 1-based
   int cursor_line() const;   // 1-based
   bool cursor_visible() const;
+  struct Cursor {
+    int line, column; // 1-based
+    bool visible;
+  };
+  Cursor cursor() const; // the three in one question
   bool alternate_screen() const;
 
   // The pane's terminal device, for another process to write on.
