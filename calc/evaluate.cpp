@@ -2,10 +2,11 @@
 // unsigned or 64-bit arithmetic so that no overflow is undefined.
 #include "calc/evaluate.h"
 
-#include <algorithm>
 #include <cstdlib>
 
+#include "calc/cell_range.h"
 #include "calc/formula.h"
+#include "calc/formula_functions.h"
 #include "calc/number.h"
 #include "core/sheet.h"
 
@@ -43,27 +44,6 @@ Result apply_operator(char op, int32_t left, int32_t right) {
   }
 }
 
-// Only a digit or a minus, half- or full-width (lead byte 81h or 82h), can begin a number.
-bool may_begin_number(unsigned char b) {
-  return (b >= '0' && b <= '9') || b == '-' || b == 0x81 || b == 0x82;
-}
-
-// A text that may be a number, converted up to its first "."; a plain byte search for "." is
-// safe: where it finds the second half of a double-byte character, the first half is no digit,
-// so the conversion gives 0 anyway. Kept out of line so that the sums' loop stays small.
-[[gnu::noinline]] int32_t operand_of_text(std::string_view text) {
-  return parse_number(text.substr(0, text.find('.'))).value;
-}
-
-// Any other text, a formula among them, converts to 0 without a search: the sums go over up to
-// 150 cells at every evaluation, and each redraw evaluates the visible formulas again.
-inline int32_t operand_of(const Cell &cell) {
-  if (cell.value != 0) return cell.value;
-  std::string_view text = cell.text;
-  if (text.empty() || !may_begin_number(static_cast<unsigned char>(text[0]))) return 0;
-  return operand_of_text(text);
-}
-
 // A number literal's value, or the referenced cell's operand value; none for an invalid reference.
 std::optional<int32_t> operand_value(std::string_view operand) {
   if (is_number_literal(operand)) return parse_number(operand).value;
@@ -81,31 +61,14 @@ std::optional<Result> evaluate_operator_form(const FormulaParts &parts) {
   return apply_operator(parts.op, *left, *right);
 }
 
-// The sum of the operand values over a valid range, whichever end comes first.
-int32_t range_sum(CellRef from, CellRef to) {
-  uint32_t sum = 0;
-  if (from.col == to.col) {
-    for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row)
-      sum += bits(operand_of(sheet.cells[from.col - 1][row - 1]));
-  } else {
-    for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
-      sum += bits(operand_of(sheet.cells[col - 1][from.row - 1]));
-  }
-  return wrapping(sum);
-}
-
-// Every cell of the range counts, empty and label cells too.
-int32_t range_count(CellRef from, CellRef to) {
-  return from.col == to.col ? std::abs(from.row - to.row) + 1 : std::abs(from.col - to.col) + 1;
-}
-
-std::optional<Result> evaluate_function(const FormulaParts &parts) {
+std::optional<Result> evaluate_function(const FormulaFunction &function,
+                                        const FormulaParts &parts) {
   CellRef from = parse_cell_ref(parts.first);
   CellRef to = parse_cell_ref(parts.second);
   if (!is_valid_range(from, to)) return std::nullopt;
-  int32_t sum = range_sum(from, to);
-  if (parts.form == FormulaForm::Sum) return integer_result(sum);
-  return quotient_result(sum, range_count(from, to));
+  RoundedQuotient value = function.value({from, to});
+  if (function.shown == ResultShown::Integer) return integer_result(value.q);
+  return Result{value.q, one_decimal_text(value)};
 }
 
 } // namespace
@@ -141,9 +104,9 @@ int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, ro
 
 std::optional<ResultText> evaluate_formula(int col, int row) {
   FormulaParts parts = parse_formula(cell_text(col, row));
-  bool function = parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average;
+  const FormulaFunction *function = formula_function(parts.form);
   std::optional<Result> result =
-      function ? evaluate_function(parts) : evaluate_operator_form(parts);
+      function ? evaluate_function(*function, parts) : evaluate_operator_form(parts);
   if (!result) return std::nullopt;
   set_cell_value(col, row, result->value);
   return result->text;

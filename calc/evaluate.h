@@ -1,7 +1,8 @@
 // Layer calc/, above console/: numbers, formulas, evaluation, recalculation and the display text.
 //
-// Evaluation of a cell's formula: what a referenced cell contributes, the four
-// operators, @SUM and @AVG, the rounded one-decimal quotient and the text of a result.
+// Evaluation of a cell's formula: what a referenced cell contributes, the four operators, the
+// formula functions (calc/formula_functions.h), the rounded one-decimal quotient and the text of
+// a result.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // character never counts as ".", ")" or an operator.
 #include "calc/formula.h"
 
+#include "calc/formula_functions.h"
 #include "calc/number.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
@@ -33,12 +34,13 @@ std::string_view take_until(std::string_view &rest, std::string_view mark) {
   return before;
 }
 
-// "@SUM(A1..A10)": the fifth character is dropped unchecked, everything after ")" is ignored.
-FormulaParts parse_function(std::string_view text, FormulaForm form) {
-  std::string_view rest = text.substr(sjis::char_offset(text, 5));
+// "@SUM(A1..A10)": the character after the name is dropped unchecked ("@SUM[A1..A3)" sums too,
+// "@SUMX(A1..A3)" has the first end "(A1"), everything after ")" is ignored.
+FormulaParts parse_function(std::string_view text, const FormulaFunction &function) {
+  std::string_view rest = text.substr(sjis::char_offset(text, function.name.size() + 1));
   std::string_view first = take_until(rest, "..");
   std::string_view second = take_until(rest, ")");
-  return {form, 0, first, second};
+  return {function.form, 0, first, second};
 }
 
 FormulaParts parse_operator_form(std::string_view text) {
@@ -75,7 +77,7 @@ bool is_number_literal(std::string_view operand) {
 }
 
 FormulaParts parse_formula(std::string_view text) {
-  if (text.starts_with("@SUM")) return parse_function(text, FormulaForm::Sum);
-  if (text.starts_with("@AVG")) return parse_function(text, FormulaForm::Average);
+  for (const FormulaFunction &function : formula_functions())
+    if (text.starts_with(function.name)) return parse_function(text, function);
   return parse_operator_form(text);
 }

@@ -21,6 +21,7 @@ bool is_valid_range(CellRef from, CellRef to);
 // An operand that begins with a half- or full-width digit; its value is parse_number of it all.
 bool is_number_literal(std::string_view operand);
 
+// Sum and Average are the forms of the formula functions (calc/formula_functions.h).
 enum class FormulaForm { Sum, Average, Operator, SingleOperand };
 
 struct FormulaParts {

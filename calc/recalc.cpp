@@ -17,8 +17,8 @@ namespace {
 
 enum class AtInvalid { Skip, Stop, ClearAfterAsking };
 
-// Zeroes every value and evaluates every formula of the used extent. Returns whether it stopped at
-// an invalid formula.
+// Zeroes every value and evaluates every formula of the used extent; ask is asked only in the
+// clean-up. Returns whether it stopped at an invalid formula.
 bool evaluate_used_cells(AtInvalid at_invalid, const CleanUpQuestion &ask = {}) {
   clear_values();
   update_used_extent();

@@ -11,6 +11,7 @@
 
 #include "calc/evaluate.h"
 #include "calc/formula.h"
+#include "calc/formula_functions.h"
 #include "calc/number.h"
 #include "core/to_index.h"
 
@@ -241,8 +242,7 @@ private:
     FormulaParts parts = parse_formula(text);
     const FormulaResult &result = pass_.results[to_index(pass_place(col, row))];
     int reader = pass_place(col, row);
-    if (parts.form == FormulaForm::Sum || parts.form == FormulaForm::Average)
-      return range_formula(parts, result, reader, references);
+    if (formula_function(parts.form)) return range_formula(parts, result, reader, references);
     std::optional<EngineOperand> left = operand(parts.first, reader, references);
     if (!left) return std::nullopt;
     if (parts.form == FormulaForm::SingleOperand) {
@@ -291,6 +291,8 @@ private:
     std::string range =
         "SUM(" + cell_reference(low.col, low.row) + ":" + cell_reference(high.col, high.row) + ")";
     if (parts.form == FormulaForm::Sum) return "=" + range;
+    // A function the engine is given no formula for is written as its value.
+    if (parts.form != FormulaForm::Average) return std::nullopt;
     int count = (high.row - low.row) + (high.col - low.col) + 1;
     if (rounded_tenths(sum, count) != result.tenths) return std::nullopt;
     return "=ROUND(" + range + "*10/" + std::to_string(count) + ",0)/10";

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/run_state.h"
+#include "core/to_index.h"
 
 Sheet sheet;
 const ResetEachRun sheet_each_run(sheet);
@@ -31,8 +32,8 @@ void clear_values() {
     for (auto &cell : column) cell.value = 0;
 }
 
-int32_t column_width(int col) { return sheet.column_widths[col - 1]; }
-void set_column_width(int col, int32_t width) { sheet.column_widths[col - 1] = width; }
+int32_t column_width(int col) { return sheet.column_widths[to_index(col - 1)]; }
+void set_column_width(int col, int32_t width) { sheet.column_widths[to_index(col - 1)] = width; }
 
 int column_width_sum() {
   int sum = 0;

@@ -1,6 +1,7 @@
 // The shipped documents: the example worksheets are well-formed worksheet files and are what
 // their generator makes; the manual page is what man/make-man makes and formats without
-// warnings; every place that names the version names the one of CMakeLists.txt.
+// warnings; every place that names the version names the one of CMakeLists.txt; every formula
+// function is named wherever the formulas are listed for people.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "app/program.h"
+#include "calc/formula_functions.h"
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "support/run_mta.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +153,48 @@ TEST(Version, EveryPlaceNamesTheOneOfCMakeLists) {
         << place.file << " does not name " << place.text;
   EXPECT_EQ(read_bytes(SOURCE_DIR / "debian/changelog").rfind("mta (" + version + ") ", 0), 0u)
       << "the newest debian/changelog entry is not " << version;
+}
+
+// The text from the line that begins a section to the next section's first line; empty when no
+// line begins with the heading.
+std::string section(const std::string &text, const std::string &heading, const std::string &next) {
+  size_t start = text.find("\n" + heading + "\n");
+  if (start == std::string::npos) return "";
+  size_t end = text.find("\n" + next, start + heading.size() + 2);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The name as a word of its own: "@SUM" is named by "@SUM(D2..D6)" or "@SUM / @AVG", not by
+// "@SUMX".
+bool names(const std::string &text, std::string_view name) {
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    size_t after = at + name.size();
+    if (after == text.size() || text[after] < 'A' || text[after] > 'Z') return true;
+  }
+  return false;
+}
+
+// A function added to the table is documented where people read about formulas, or this fails.
+TEST(Documents, NameEveryFormulaFunction) {
+  Outcome help = run_mta("--help");
+  ASSERT_EQ(help.exit_code, 0);
+  const struct {
+    const char *place;
+    std::string text;
+  } documents[] = {
+      {"README.md (Formulas)", section(read_bytes(SOURCE_DIR / "README.md"), "## Formulas", "## ")},
+      {"man/mta.1.in (FORMULAS)",
+       section(read_bytes(SOURCE_DIR / "man/mta.1.in"), ".SH FORMULAS", ".SH ")},
+      {"docs/README.user", read_bytes(SOURCE_DIR / "docs/README.user")},
+      {"mta --help", help.out},
+  };
+  ASSERT_FALSE(formula_functions().empty());
+  for (const auto &document : documents) {
+    ASSERT_FALSE(document.text.empty()) << document.place << " not found";
+    for (const FormulaFunction &function : formula_functions())
+      EXPECT_TRUE(names(document.text, function.name))
+          << document.place << " does not name " << function.name;
+  }
 }
 
 } // namespace

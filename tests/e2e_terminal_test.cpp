@@ -162,8 +162,7 @@ TEST(EndToEnd, JapaneseTypedInUtf8ArrivesAsShiftJisAndShowsAgain) {
   TmuxSession mta;
   wait_for_worksheet(mta);
   mta.send_keys({"Enter"}); // cell entry: the line editor from position 7
-  if (!cursor_at(mta, 24, 7, std::chrono::seconds(2)))
-    GTEST_SKIP() << "cell entry is not there yet";
+  ASSERT_TRUE(cursor_at(mta, 24, 7, std::chrono::seconds(2))) << mta.dump();
   // 表 has the trail byte 5Ch, － is U+FF0D (817Ch), ｶﾅ are single bytes; the emoji has no
   // CP932 form and is dropped.
   mta.send_text("表－ｶﾅ😀a");

@@ -22,6 +22,7 @@
 #include "core/cp932.h"
 #include "core/sjis.h"
 #include "core/to_index.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ public:
     std::ofstream(directory_ / "SHEET.TXT", std::ios::binary) << sheet();
     run("Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>display.txt 2>/dev/null & "
         "echo $! >xvfb.pid");
-    for (int i = 0; i < 100 && read_all(directory_ / "display.txt").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_until([&] { return !read_all(directory_ / "display.txt").empty(); },
+               std::chrono::seconds(5), std::chrono::milliseconds(20));
     display_ = ":" + std::to_string(std::atoi(read_all(directory_ / "display.txt").c_str()));
     run("LC_ALL=C.UTF-8 xterm -display " + display_ +
         " -T mta-shot -geometry 80x25+0+0 -b 0 -bw 0 -u8 "
@@ -280,10 +281,7 @@ TEST(EndToEnd, AltKeysInStockXterm) {
   xterm.type("alt+d y Escape f s Return y");
   fs::path file = xterm.directory() / "SHEET.TXT";
   std::string saved;
-  for (int i = 0; i < 40 && saved.rfind(cp932::from_utf8("※注意,"), 0) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    saved = read_all(file);
-  }
+  wait_until([&] { return (saved = read_all(file)).rfind(cp932::from_utf8("※注意,"), 0) == 0; });
   EXPECT_EQ(saved.substr(0, 4), cp932::from_utf8("※注"))
       << "the first row was not deleted and saved";
 }
