@@ -81,6 +81,17 @@ bool all_digits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The digits as an integer over a power of ten, both exact in a double with at most 15 digits, so
+// that the one rounding of the division gives the double nearest to the decimal.
+double decimal_value(std::string_view whole, std::string_view fraction) {
+  int64_t digits = 0;
+  for (std::string_view part : {whole, fraction})
+    for (char c : part) digits = digits * 10 + (c - '0');
+  double scale = 1;
+  for (size_t i = 0; i < fraction.size(); ++i) scale *= 10;
+  return static_cast<double>(digits) / scale;
+}
+
 // A number text whose value, shown in the format made from its digits, gives back the text:
 // "12", "-0.5", "12.50" ("0.00"), "007" ("000"). Not "-0", ".5", "5.", "1-2" or long digit rows.
 std::optional<WorkbookCell> number_cell(std::string_view text) {
@@ -93,9 +104,9 @@ std::optional<WorkbookCell> number_cell(std::string_view text) {
   if (!all_digits(whole) || (point != std::string_view::npos && !all_digits(fraction)))
     return std::nullopt;
   if (whole.size() + fraction.size() > MAX_NUMBER_DIGITS) return std::nullopt;
-  WorkbookCell cell{WorkbookCellKind::Number, 0, "", ""};
-  std::from_chars(text.data(), text.data() + text.size(), cell.number);
+  WorkbookCell cell{WorkbookCellKind::Number, decimal_value(whole, fraction), "", ""};
   if (cell.number == 0 && sign) return std::nullopt;
+  if (sign) cell.number = -cell.number;
   cell.format = whole.size() > 1 && whole[0] == '0' ? std::string(whole.size(), '0') : "0";
   if (!fraction.empty()) cell.format += "." + std::string(fraction.size(), '0');
   return cell;

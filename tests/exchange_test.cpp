@@ -316,7 +316,8 @@ Outcome run_with_terminal_error(const std::vector<std::string> &arguments, const
   }
   Outcome outcome;
   char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) outcome.err.append(buffer, n);
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    outcome.err.append(buffer, static_cast<size_t>(n));
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);

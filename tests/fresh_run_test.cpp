@@ -56,8 +56,8 @@ const char *const EARLIER_RUNS[] = {
     "<Esc>ECN<Esc>ED1<Esc>EON<Esc>ER<Right><Enter><Right>",
     // A saved file, a search word, the selector's pattern, the report's item; ends with a copy
     // pending on A2.
-    "<Enter>abc<Enter><Esc>FSOLD.TXT<Enter>Fab<Enter>Jab<Enter><Esc>FRF*.CSV<Enter>L<Esc><Esc>"
-    "<Esc>FT<Esc><Esc>C<Down>",
+    ("<Enter>abc<Enter><Esc>FSOLD.TXT<Enter>Fab<Enter>Jab<Enter><Esc>FRF*.CSV<Enter>L<Esc><Esc>"
+     "<Esc>FT<Esc><Esc>C<Down>"),
     // Ends inside the file selector, on a file of the list.
     "<Esc>FSKEEP.TXT<Enter><Esc>FR<Down>",
     // Ends after a move was taken and the main menu left by quitting.

@@ -58,7 +58,8 @@ ssize_t TestHost::write(int fd, const void *buffer, size_t count) {
       raise(signal_in_write);
       signal_in_write = 0;
       if (n < 0) return n;
-      ssize_t rest = Host::write(fd, static_cast<const char *>(buffer) + n, count - n);
+      size_t written = static_cast<size_t>(n);
+      ssize_t rest = Host::write(fd, static_cast<const char *>(buffer) + written, count - written);
       return rest < 0 ? rest : n + rest;
     }
     bytes_to_signal_ += static_cast<long>(count);
