@@ -72,10 +72,11 @@ constexpr TargetFormat TARGET_FORMATS[] = {
     {"xlsx", ".xlsx", write_xlsx},
 };
 
-const TargetFormat &target_format(const std::string &name) {
+// The row of a format name; null for a name that is none.
+const TargetFormat *find_format(const std::string &name) {
   for (const TargetFormat &format : TARGET_FORMATS)
-    if (name == format.name) return format;
-  return TARGET_FORMATS[0];
+    if (name == format.name) return &format;
+  return nullptr;
 }
 
 using FileIdentity = std::pair<uint64_t, uint64_t>; // device and inode
@@ -203,19 +204,15 @@ std::string format_names() {
   return names;
 }
 
-bool is_format_name(const std::string &name) {
-  for (const TargetFormat &format : TARGET_FORMATS)
-    if (name == format.name) return true;
-  return false;
-}
+bool is_format_name(const std::string &name) { return find_format(name) != nullptr; }
 
 int run_convert(const ConvertRequest &request) {
   if (!request.outdir.empty() && !is_directory(request.outdir)) {
     report_failure(request.outdir, "no such directory (--outdir)");
     return 1;
   }
-  Conversion conversion{
-      request, target_format(request.format), input_identities(request.files), {}};
+  // The command line let only a name of format_names() through.
+  Conversion conversion{request, *find_format(request.format), input_identities(request.files), {}};
   Progress progress(request.files.size());
   int code = 0;
   for (size_t i = 0; i < request.files.size(); ++i) {

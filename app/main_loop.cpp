@@ -95,7 +95,6 @@ MenuOutcome carry_out_main_menu_item(std::optional<KeyCode> choice) {
   if (choice == 'F') return file_menu();
   if (choice == 'E') return environment_menu();
   if (choice == 'Q') return quit_menu();
-  app.main_menu_item = 1;
   return MenuOutcome::Completed;
 }
 

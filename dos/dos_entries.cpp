@@ -204,12 +204,3 @@ const DosEntry *DirectoryView::find(std::string_view name) const {
       name, [this](std::string_view n) { return find_dos(n); },
       [this](std::string_view n) { return find_host(n); });
 }
-
-bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries) {
-  ViewRef view = directory_view(host, host_dir);
-  if (!view) return false;
-  entries.clear();
-  for (size_t place = 0; place < view->entries.size(); ++place)
-    entries.push_back(view->in_dos_order(place));
-  return true;
-}

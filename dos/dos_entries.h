@@ -73,7 +73,3 @@ void directory_changed(const std::string &host_dir);
 void end_directory_action();
 // Every view and every name given are forgotten (a new run).
 void forget_directory_views();
-
-// The entries of a host directory without "." and "..", in DOS order, with their names and kinds
-// only, enough to walk a path. Returns false when the directory cannot be read.
-bool list_dos_names(Host &host, const std::string &host_dir, std::vector<DosEntry> &entries);

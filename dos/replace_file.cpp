@@ -83,6 +83,12 @@ std::string backup_place(Host &host) {
   return "";
 }
 
+// The directory that holds the backups, made when missing; empty when there is none.
+std::string backup_directory(Host &host) {
+  std::string place = backup_place(host);
+  return !place.empty() && make_directories(host, place) == 0 ? place : "";
+}
+
 // The copy written whole and flushed, readable by its owner only (the old contents may be
 // private, and the copy may sit in a shared directory).
 int write_backup(Host &host, int fd, std::string_view old) {
@@ -229,11 +235,6 @@ int replace_file(Host &host, const std::string &name, std::string_view bytes) {
     return result;
   }
   return commit_replacement(host, r);
-}
-
-std::string backup_directory(Host &host) {
-  std::string place = backup_place(host);
-  return !place.empty() && make_directories(host, place) == 0 ? place : "";
 }
 
 int write_over_with_backup(Host &host, int fd, const std::string &path, std::string_view contents) {

@@ -49,8 +49,6 @@ int replace_file(Host &host, const std::string &target, std::string_view bytes);
 // SIGHUP wait until it is done.
 int write_over_with_backup(Host &host, int fd, const std::string &path, std::string_view contents);
 
-// The directory that holds the backups of interrupted writes; empty when there is none.
-std::string backup_directory(Host &host);
 // A backup that an interrupted write left, by its host path; empty when none is left.
 std::string leftover_backup(Host &host);
 

@@ -62,9 +62,7 @@ TEST(QuitMenuScenario, CancelledFileNameBringsTheMainMenuBackOnQuit) {
     EXPECT_EQ(s.run(c.script), -1);
     EXPECT_EQ(rtrim(s.line(24)), c.line);
     EXPECT_EQ(s.console.cursor_visible(), c.cursor_position != 0);
-    if (c.cursor_position) {
-      EXPECT_EQ(s.console.cursor_position(), c.cursor_position);
-    }
+    if (c.cursor_position) { EXPECT_EQ(s.console.cursor_position(), c.cursor_position); }
   }
 }
 
