@@ -37,12 +37,6 @@ protected:
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
   std::string read(const std::string &name) { return read_whole_file((dir / name).string()); }
-  std::set<std::string> names_in(const fs::path &folder) {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
   void copy_examples() {
     for (const char *name : EXAMPLE_NAMES) fs::copy_file(EXAMPLES / name, dir / name);
   }

@@ -37,12 +37,7 @@ protected:
   std::string text(int col, int row) const { return std::string(cell_text(col, row)); }
 
   // Nothing but the named files in the drive's root (no scratch file left behind).
-  void expect_only_files(std::set<std::string> names) {
-    std::set<std::string> found;
-    for (auto &e : std::filesystem::directory_iterator(s.root()))
-      found.insert(e.path().filename().string());
-    EXPECT_EQ(found, names);
-  }
+  void expect_only_files(std::set<std::string> names) { EXPECT_EQ(names_in(s.root()), names); }
 };
 
 TEST_F(WorksheetTest, SavesTheExampleInFormatThree) {

@@ -43,23 +43,17 @@ const Target TARGETS[] = {
      "OUT.CSV"},
 };
 
-std::set<std::string> names(const fs::path &dir) {
-  std::set<std::string> found;
-  for (const auto &entry : fs::directory_iterator(dir)) found.insert(entry.path().filename());
-  return found;
-}
-
 TEST(ReplaceFile, TheTargetHoldsTheNewBytesAndKeepsWhatItWas) {
   for (const Target &t : TARGETS) {
     Scenario s;
     t.prepare(s);
     bool existed = fs::exists(s.root() / "OUT.CSV");
     fs::perms mode = existed ? fs::status(s.root() / "OUT.CSV").permissions() : fs::perms::none;
-    std::set<std::string> before = names(s.root());
+    std::set<std::string> before = names_in(s.root());
     before.insert("OUT.CSV");
     ASSERT_EQ(replace_file(s.host, (s.root() / t.name).string(), "new,bytes\r\n"), 0) << t.what;
     EXPECT_EQ(s.read_file("OUT.CSV"), "new,bytes\r\n") << t.what;
-    EXPECT_EQ(names(s.root()), before) << t.what;
+    EXPECT_EQ(names_in(s.root()), before) << t.what;
     if (existed) { EXPECT_EQ(fs::status(s.root() / "OUT.CSV").permissions(), mode) << t.what; }
     if (fs::exists(s.root() / "SECOND.CSV")) {
       EXPECT_EQ(s.read_file("SECOND.CSV"), "new,bytes\r\n");
@@ -72,12 +66,12 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNothingBeside) {
   for (const Target &t : TARGETS) {
     Scenario s;
     t.prepare(s);
-    std::set<std::string> before = names(s.root());
+    std::set<std::string> before = names_in(s.root());
     s.host.fail_write = EIO;
     s.host.writes_before_failure = 0;
     s.host.faults_in_place_only = fs::exists(s.root() / "SECOND.CSV"); // not its backup
     EXPECT_EQ(replace_file(s.host, (s.root() / t.name).string(), "new,bytes\r\n"), -EIO) << t.what;
-    EXPECT_EQ(names(s.root()), before) << t.what;
+    EXPECT_EQ(names_in(s.root()), before) << t.what;
     if (fs::exists(s.root() / "OUT.CSV")) { EXPECT_EQ(s.read_file("OUT.CSV"), "old") << t.what; }
   }
 }

@@ -25,12 +25,6 @@ const std::string OLD = "old,worksheet\r\n\"kept\",1\r\n" + "※列幅 9 9 9 9 9
 // Loaded, A1 changed, saved back under the name it was loaded by.
 const std::string EDIT_AND_SAVE = "<Enter>new<Enter><Esc>FS<Enter>";
 
-std::set<std::string> names_in(const fs::path &dir) {
-  std::set<std::string> names;
-  for (const auto &entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
-
 std::set<std::string> backups(const Scenario &s) {
   fs::path dir = s.state_home() / "mta";
   return fs::exists(dir) ? names_in(dir) : std::set<std::string>{};
