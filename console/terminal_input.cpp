@@ -67,6 +67,9 @@ void push(std::vector<RawKey> &out, RawKey raw, uint8_t modifiers) {
   out.push_back(raw);
 }
 
+// The modifier parameter as the bits it counts: 1 Shift, 2 Alt, 4 Ctrl (none when not given).
+int parameter_bits(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
+
 } // namespace
 
 RawKey named_key(NamedKey key, uint8_t modifiers) {
@@ -88,7 +91,7 @@ void character_keys(char32_t ch, bool alt, std::vector<RawKey> &out) {
 }
 
 uint8_t modifiers_of_parameter(int parameter) {
-  int bits = parameter > 1 ? parameter - 1 : 0; // 1 Shift, 2 Alt, 4 Ctrl
+  int bits = parameter_bits(parameter);
   uint8_t modifiers = 0;
   if (bits & 1) modifiers |= SHIFT_BIT;
   if (bits & 6) modifiers |= FUNCTION_BIT;
@@ -200,7 +203,7 @@ void code_keys(int code, int parameter, std::vector<RawKey> &out) {
   else if ((code >= PRIVATE_FIRST && code <= PRIVATE_LAST) || code >= LARGEST_NUMBER ||
            (code >= 0xD800 && code <= 0xDFFF))
     return;
-  int bits = parameter > 1 ? parameter - 1 : 0;
+  int bits = parameter_bits(parameter);
   bool shift = bits & 1, alt = bits & 2, ctrl = bits & 4;
   if (alt && is_ascii_letter(ch)) return character_keys(ch, true, out);
   if (ctrl) return character_keys(control_code(ch), alt, out);

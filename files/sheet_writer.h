@@ -2,18 +2,20 @@
 //
 // A writer gives the lines of the calculated sheet in one format, in order, each without its line
 // end, to a LineSink. The sink decides where the lines go and how each ends: the DOS output block
-// with CR LF for the files that [F] save and [T] report write (write_output_file below), standard
-// output for mta --print (app/batch_report.cpp: the locale's encoding and LF, or the bytes and
-// CR LF under --sjis), a vector for a test (lines_of). The caller chooses the format and passes
+// with CR LF for the files that the save and the [T] report write (write_output_file below),
+// standard output for mta --print (app/batch_report.cpp: the locale's encoding and LF, the bytes
+// and CR LF under --sjis, UTF-8 as it is under --csv), a host file for --convert-to csv
+// (app/convert.cpp), a vector for a test (lines_of). The caller chooses the format and passes
 // it: no writer reads a setting of the UI, asks the user or moves the cell cursor; a writer reads
 // the sheet (its texts, widths and used extent) and the calculation mode, as the grid shows them.
 //
-// Adding a format that is a stream of lines (comma-separated values in UTF-8, say): its function
-// void write_xxx(LineSink &) in a file of its own in this folder, and a SheetWriter made of it,
-// which a menu command writes through write_output_file and mta --print to standard output
-// (the option that chooses it is one row of the options table in app/cli.cpp). Lines that are not
-// Shift-JIS must not be converted again by the standard-output sink: a writer of another encoding
-// says so to the sink that run_batch_report gives it.
+// Adding a format that is a stream of lines, as the CSV was: its function
+// void write_xxx(LineSink &) in a file of its own in this folder (files/csv_export.cpp), and a
+// SheetWriter made of it, which a menu command writes through write_output_file, mta --print to
+// standard output (the option that chooses it is one row of the options table in app/cli.cpp)
+// and --convert-to to a file (a row of TARGET_FORMATS in app/convert.cpp). Lines that are not
+// Shift-JIS must not be converted again by the standard-output sink: the request of a writer of
+// another encoding says so (OutputBytes::Utf8 for the CSV).
 //
 // A format that makes a whole file rather than lines (a workbook) is no SheetWriter: it is a
 // function of the same calculated sheet that writes one host file itself, and run_batch

@@ -1,5 +1,6 @@
-// The [F] save command: the name, the overwrite question, and the worksheet written in the data
-// output format of the settings (files/worksheet_lines.cpp), CR LF, nothing after the last line.
+// The save of the file menu's [S] and the quit menu's [W]: the name, the overwrite question, and
+// the worksheet written in the data output format of the settings (files/worksheet_lines.cpp),
+// CR LF, nothing after the last line.
 #include "console/keys.h"
 #include "console/screen.h"
 #include "core/app_state.h"
