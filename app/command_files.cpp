@@ -10,6 +10,20 @@
 #include "dos/host.h"
 #include "files/csv.h"
 
+namespace {
+
+// Whether the host file begins with a UTF-8 byte order mark.
+bool begins_with_byte_order_mark(const std::string &host_path) {
+  int fd = dos_host().open_read(host_path);
+  if (fd < 0) return false;
+  char head[3];
+  ssize_t n = dos_host().read(fd, head, sizeof head);
+  dos_host().close(fd);
+  return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
+}
+
+} // namespace
+
 FileArgument file_argument(Host &host, const std::string &file) {
   dos_init(host);
   return resolve_file_argument(file, cp932::from_locale(file));
@@ -33,15 +47,6 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
   case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
   }
   return "";
-}
-
-bool begins_with_byte_order_mark(const std::string &host_path) {
-  int fd = dos_host().open_read(host_path);
-  if (fd < 0) return false;
-  char head[3];
-  ssize_t n = dos_host().read(fd, head, sizeof head);
-  dos_host().close(fd);
-  return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
 }
 
 bool read_whole_file(const std::string &path, std::string &text) {

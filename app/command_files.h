@@ -17,9 +17,6 @@ FileArgument file_argument(Host &host, const std::string &file);
 // Shift-JIS: it is refused with the way to bring it in.
 std::string refusal(const std::string &file, const FileArgument &argument);
 
-// Whether the host file begins with a UTF-8 byte order mark.
-bool begins_with_byte_order_mark(const std::string &host_path);
-
 // The whole host file; false, with errno set, when it cannot be read (a directory among others).
 // Read with the system's calls: the C++ streams would bring their locale machinery into the
 // program, whose start-up then costs a few hundred kilobytes more memory.
