@@ -80,8 +80,7 @@ FileArgument dos_reading(std::string_view dos_text) {
 
 FileArgument host_reading(const std::string &argument) {
   std::string path = normalized(argument, dos_host().current_directory());
-  size_t slash = path.rfind('/');
-  std::string dir = slash == 0 ? "/" : path.substr(0, slash), name = path.substr(slash + 1);
+  std::string dir = parent_directory(path), name = path.substr(path.rfind('/') + 1);
   HostEntry info;
   bool found = dos_host().stat(path, info) == 0;
   if (name.empty()) return {ArgumentKind::Directory, {}, {}};
