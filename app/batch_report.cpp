@@ -84,25 +84,10 @@ bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared
   });
 }
 
-// The writer's lines on standard output, in the form that request.bytes says.
-class StandardOutputSink final : public LineSink {
-public:
-  explicit StandardOutputSink(OutputBytes bytes) : bytes_(bytes) {}
-  void put_line(std::string_view line) override {
-    std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
-                      : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
-                                                      : for_locale(line, true) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-  }
-
-private:
-  OutputBytes bytes_;
-};
-
-// Whether standard output took everything written to it.
-bool flush_standard_output() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  write_error_line(std::string("write error: ") + std::strerror(errno));
+// Whether standard output took everything; false, said on standard error, with the reason.
+bool standard_output_outcome(const std::string &reason) {
+  if (reason.empty()) return true;
+  write_error_line("write error: " + reason);
   return false;
 }
 
@@ -157,6 +142,24 @@ int guarded(const std::string &file, const std::function<int()> &body) {
 
 } // namespace
 
+std::string flush_outcome(FILE *stream) {
+  if (std::fflush(stream) == 0 && !std::ferror(stream)) return "";
+  return std::strerror(errno);
+}
+
+void StreamLineSink::put_line(std::string_view line) {
+  if (!error_.empty()) return;
+  std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
+                    : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
+                                                    : for_locale(line, true) + "\n";
+  if (std::fwrite(out.data(), 1, out.size(), stream_) != out.size()) error_ = std::strerror(errno);
+}
+
+std::string StreamLineSink::finish() {
+  if (error_.empty()) error_ = flush_outcome(stream_);
+  return error_;
+}
+
 int run_batch(const std::string &file, const BatchOutput &output) {
   return guarded(file, [&] { return load_and_write(file, output); });
 }
@@ -170,15 +173,15 @@ int run_batch_without_load(const std::string &file, const std::function<int()> &
 
 int run_batch_report(const BatchReportRequest &request) {
   return run_batch(request.file, [&request](const std::string &) {
-    StandardOutputSink sink(request.bytes);
+    StreamLineSink sink(stdout, request.bytes);
     request.writer(sink);
-    return flush_standard_output();
+    return standard_output_outcome(sink.finish());
   });
 }
 
 bool write_to_standard_output(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return flush_standard_output();
+  return standard_output_outcome(flush_outcome(stdout));
 }
 
 void report_failure(const std::string &file, const std::string &reason) {

@@ -2,16 +2,35 @@
 // program loads it, then written out without the terminal, and the process's exit code.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "files/sheet_writer.h"
 
-// What standard output takes of the writer's lines: Shift-JIS lines in the locale's encoding
+// What a stream takes of the writer's lines: Shift-JIS lines in the locale's encoding
 // (drawn for the terminal) with LF, the writer's own Shift-JIS bytes with CR LF as the menu
 // commands write them, or the lines of a writer of UTF-8 as they are with LF.
 enum class OutputBytes { Locale, ShiftJis, Utf8 };
+
+// Empty when the stream took everything written to it, flushed; else why not (as strerror says).
+std::string flush_outcome(FILE *stream);
+
+// The writer's lines into an open stream (standard output, a host file), in the form that bytes
+// says. The first line that the stream does not take ends the writing; finish flushes and gives
+// the outcome: empty, or the reason of the first failure. The stream stays open.
+class StreamLineSink final : public LineSink {
+public:
+  StreamLineSink(FILE *stream, OutputBytes bytes) : stream_(stream), bytes_(bytes) {}
+  void put_line(std::string_view line) override;
+  std::string finish();
+
+private:
+  FILE *stream_;
+  OutputBytes bytes_;
+  std::string error_;
+};
 
 struct BatchReportRequest {
   std::string file; // as given on the command line, in the locale's encoding

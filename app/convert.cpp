@@ -34,32 +34,14 @@ struct TargetFormat {
   FormatWriter write;
 };
 
-// The lines of a SheetWriter, each ended by LF, into a host file; keeps the first error.
-class HostFileSink final : public LineSink {
-public:
-  explicit HostFileSink(FILE *file) : file_(file) {}
-  void put_line(std::string_view line) override {
-    if (!error_.empty()) return;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fputc('\n', file_) == EOF)
-      error_ = std::strerror(errno);
-  }
-  std::string close() {
-    if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
-    return error_;
-  }
-
-private:
-  FILE *file_;
-  std::string error_;
-};
-
 std::string write_csv(const std::string &path, const std::string &) {
   FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return std::strerror(errno);
-  HostFileSink sink(file);
+  StreamLineSink sink(file, OutputBytes::Utf8);
   csv_writer()(sink);
-  return sink.close();
+  std::string error = sink.finish();
+  if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
+  return error;
 }
 
 // The sheet named after the file, as the locale spells its name.

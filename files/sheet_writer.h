@@ -3,11 +3,12 @@
 // A writer gives the lines of the calculated sheet in one format, in order, each without its line
 // end, to a LineSink. The sink decides where the lines go and how each ends: the DOS output block
 // with CR LF for the files that the save and the [T] report write (write_output_file below),
-// standard output for mta --print (app/batch_report.cpp: the locale's encoding and LF, the bytes
-// and CR LF under --sjis, UTF-8 as it is under --csv), a host file for --convert-to csv
-// (app/convert.cpp), a vector for a test (lines_of). The caller chooses the format and passes
-// it: no writer reads a setting of the UI, asks the user or moves the cell cursor; a writer reads
-// the sheet (its texts, widths and used extent) and the calculation mode, as the grid shows them.
+// standard output for mta --print (the locale's encoding and LF, the bytes and CR LF under --sjis,
+// UTF-8 as it is under --csv) and a host file for --convert-to csv, both through the one stream
+// sink of app/batch_report.h, a vector for a test (lines_of). The caller chooses the format and
+// passes it: no writer reads a setting of the UI, asks the user or moves the cell cursor; a writer
+// reads the sheet (its texts, widths and used extent) and the calculation mode, as the grid shows
+// them.
 //
 // Adding a format that is a stream of lines, as the CSV was: its function
 // void write_xxx(LineSink &) in a file of its own in this folder (files/csv_export.cpp), and a
