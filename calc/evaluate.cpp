@@ -15,6 +15,7 @@ namespace {
 struct Result {
   int32_t value;
   ResultText text;
+  std::optional<RoundedQuotient> one_decimal;
 };
 
 int32_t wrapping(uint32_t value) { return static_cast<int32_t>(value); }
@@ -27,12 +28,12 @@ ResultText integer_text(int32_t value) {
   return text;
 }
 
-Result integer_result(int32_t value) { return {value, integer_text(value)}; }
+Result integer_result(int32_t value) { return {value, integer_text(value), std::nullopt}; }
 
 // Division by zero gives 0 and "0.0"; it is not an error.
 Result quotient_result(int32_t a, int32_t n) {
   RoundedQuotient quotient = n == 0 ? RoundedQuotient{0, 0} : rounded_quotient(a, n);
-  return {quotient.q, one_decimal_text(quotient)};
+  return {quotient.q, one_decimal_text(quotient), quotient};
 }
 
 Result apply_operator(char op, int32_t left, int32_t right) {
@@ -68,7 +69,7 @@ std::optional<Result> evaluate_function(const FormulaFunction &function,
   if (!is_valid_range(from, to)) return std::nullopt;
   RoundedQuotient value = function.value({from, to});
   if (function.shown == ResultShown::Integer) return integer_result(value.q);
-  return Result{value.q, one_decimal_text(value)};
+  return Result{value.q, one_decimal_text(value), value};
 }
 
 } // namespace
@@ -102,12 +103,18 @@ ResultText one_decimal_text(RoundedQuotient quotient) {
 
 int32_t cell_operand_value(int col, int row) { return operand_of(cell_at(col, row)); }
 
-std::optional<ResultText> evaluate_formula(int col, int row) {
+std::optional<Evaluation> evaluate_formula_result(int col, int row) {
   FormulaParts parts = parse_formula(cell_text(col, row));
   const FormulaFunction *function = formula_function(parts.form);
   std::optional<Result> result =
       function ? evaluate_function(*function, parts) : evaluate_operator_form(parts);
   if (!result) return std::nullopt;
   set_cell_value(col, row, result->value);
+  return Evaluation{result->text, result->one_decimal};
+}
+
+std::optional<ResultText> evaluate_formula(int col, int row) {
+  std::optional<Evaluation> result = evaluate_formula_result(col, row);
+  if (!result) return std::nullopt;
   return result->text;
 }

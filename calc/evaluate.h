@@ -27,6 +27,16 @@ ResultText one_decimal_text(RoundedQuotient quotient);
 // The cell's value when it is not 0, otherwise parse_number of its text up to its first ".".
 int32_t cell_operand_value(int col, int row);
 
+// A successful result: its text, and for a one-decimal result ("3.5") the rounded quotient that
+// the text shows.
+struct Evaluation {
+  ResultText text;
+  std::optional<RoundedQuotient> one_decimal;
+};
+
 // Evaluates the formula of the cell at col, row and stores the integer result in its value. An
-// invalid formula leaves the value as it was and gives no text.
+// invalid formula leaves the value as it was and gives no result.
+std::optional<Evaluation> evaluate_formula_result(int col, int row);
+
+// The text of evaluate_formula_result.
 std::optional<ResultText> evaluate_formula(int col, int row);

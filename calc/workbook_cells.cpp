@@ -3,7 +3,6 @@
 #include "calc/workbook_cells.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -46,21 +45,15 @@ void note_operands(std::vector<int32_t> &values) {
       values[to_index(pass_place(col, row))] = cell_operand_value(col, row);
 }
 
-// "-3.5" in tenths: the digits without the point.
-int64_t tenths_of(std::string_view text) {
-  std::string digits(text);
-  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-  int64_t tenths = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), tenths);
-  return tenths;
-}
+// 3.5 as 35, -0.5 as -5: the first decimal has the sign of the rounded quotient.
+int64_t tenths_of(RoundedQuotient quotient) { return int64_t{quotient.q} * 10 + quotient.d; }
 
 FormulaResult evaluate_cell(int col, int row) {
-  std::optional<ResultText> text = evaluate_formula(col, row);
-  FormulaResult result{true, text.has_value(), false, cell_value(col, row), 0};
-  if (text && std::string_view(*text).find('.') != std::string_view::npos) {
+  std::optional<Evaluation> evaluation = evaluate_formula_result(col, row);
+  FormulaResult result{true, evaluation.has_value(), false, cell_value(col, row), 0};
+  if (evaluation && evaluation->one_decimal) {
     result.one_decimal = true;
-    result.tenths = tenths_of(*text);
+    result.tenths = tenths_of(*evaluation->one_decimal);
   }
   return result;
 }
