@@ -17,9 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path EXAMPLES = fs::path(MTA_SOURCE_DIR) / "examples";
-const char *const EXAMPLE_NAMES[] = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
-
 // In the directory, with a UTF-8 locale and the host's / as drive A:.
 std::string in_directory(const fs::path &directory) {
   return "cd '" + directory.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 ";
@@ -82,10 +79,11 @@ TEST(BatchReport, PrintsTheCalculatedSalesTableInUtf8) {
 }
 
 TEST(BatchReport, SjisOutputIsTheFileThatTheReportCommandWrites) {
-  for (const char *name : EXAMPLE_NAMES) {
-    std::string worksheet = read_whole_file((EXAMPLES / name).string());
+  for (const std::string &name : example_worksheets()) {
+    std::string worksheet = read_whole_file((examples_directory() / name).string());
     for (bool framed : {false, true}) {
-      Outcome run = print_in(EXAMPLES, std::string(framed ? "--framed " : "") + "--sjis " + name);
+      Outcome run =
+          print_in(examples_directory(), std::string(framed ? "--framed " : "") + "--sjis " + name);
       EXPECT_EQ(run.exit_code, 0) << name;
       EXPECT_EQ(run.err, "") << name;
       EXPECT_EQ(run.out, interactive_report(worksheet, framed)) << name << " framed " << framed;
@@ -95,8 +93,8 @@ TEST(BatchReport, SjisOutputIsTheFileThatTheReportCommandWrites) {
 
 TEST(BatchReport, FramedTableLinesUpInAUtf8Terminal) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  for (const char *name : EXAMPLE_NAMES) {
-    Outcome run = print_in(EXAMPLES, std::string("--framed ") + name);
+  for (const std::string &name : example_worksheets()) {
+    Outcome run = print_in(examples_directory(), std::string("--framed ") + name);
     ASSERT_EQ(run.exit_code, 0) << name;
     std::vector<std::string> lines = split_lines(run.out, "\n");
     ASSERT_GE(lines.size(), 3u) << name;
@@ -122,12 +120,13 @@ TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
        "cannot change to the directory"},
   };
   for (const Case &c : cases) {
-    Outcome run = print_in(EXAMPLES, c.file);
+    Outcome run = print_in(examples_directory(), c.file);
     EXPECT_EQ(run.exit_code, 1) << c.file;
     EXPECT_EQ(run.out, "") << c.file;
     EXPECT_EQ(run.err, std::string("mta: ") + c.file + ": " + c.error + "\n");
-    Outcome ascii = run_mta("--print " + std::string(c.file),
-                            "cd '" + EXAMPLES.string() + "' && env -u MTA_DRIVES LC_ALL=C ");
+    Outcome ascii =
+        run_mta("--print " + std::string(c.file),
+                "cd '" + examples_directory().string() + "' && env -u MTA_DRIVES LC_ALL=C ");
     EXPECT_EQ(ascii.exit_code, 1) << c.file;
     EXPECT_NE(ascii.err.find(std::string("\nmta: ") + c.file + ": " + c.english + "\n"),
               std::string::npos)
@@ -136,7 +135,7 @@ TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
 }
 
 TEST(BatchReport, ReportThatCannotBeWrittenFails) {
-  Outcome run = run_mta("--print URIAGE.TXT >/dev/full", in_directory(EXAMPLES));
+  Outcome run = run_mta("--print URIAGE.TXT >/dev/full", in_directory(examples_directory()));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "mta: write error: No space left on device\n");
 }

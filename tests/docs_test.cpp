@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path SOURCE_DIR = MTA_SOURCE_DIR;
-const char *const EXAMPLES[] = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
 
 std::string read_bytes(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,9 +64,9 @@ std::vector<int> width_words(const std::string &width_line) {
 // Each example loads as written: Shift-JIS, CR LF, every data line with as many fields as the
 // widest, and a last width line whose seven widths the width setting itself could make.
 TEST(Examples, AreWorksheetFilesAsMtaSavesThem) {
-  for (const char *name : EXAMPLES) {
+  for (const std::string &name : example_worksheets()) {
     SCOPED_TRACE(name);
-    std::string bytes = read_bytes(SOURCE_DIR / "examples" / name);
+    std::string bytes = read_bytes(examples_directory() / name);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(cp932::from_utf8(cp932::to_utf8(bytes)), bytes) << "not plain CP932";
     std::vector<std::string> lines = crlf_lines(bytes);
@@ -93,8 +92,8 @@ TEST(Examples, AreWhatTheirGeneratorWrites) {
   ASSERT_EQ(command_status("'" + (SOURCE_DIR / "examples/make-examples").string() + "' '" +
                            out.string() + "'"),
             0);
-  for (const char *name : EXAMPLES)
-    EXPECT_EQ(read_bytes(out / name), read_bytes(SOURCE_DIR / "examples" / name)) << name;
+  for (const std::string &name : example_worksheets())
+    EXPECT_EQ(read_bytes(out / name), read_bytes(examples_directory() / name)) << name;
   fs::remove_all(out);
 }
 

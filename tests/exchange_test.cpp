@@ -24,9 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path EXAMPLES = fs::path(MTA_SOURCE_DIR) / "examples";
-const char *const EXAMPLE_NAMES[] = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
-
 class Exchange : public ::testing::Test {
 protected:
   // In the directory, with a UTF-8 locale and the host's / as drive A:.
@@ -38,7 +35,8 @@ protected:
   }
   std::string read(const std::string &name) { return read_whole_file((dir / name).string()); }
   void copy_examples() {
-    for (const char *name : EXAMPLE_NAMES) fs::copy_file(EXAMPLES / name, dir / name);
+    for (const std::string &name : example_worksheets())
+      fs::copy_file(examples_directory() / name, dir / name);
   }
 
   // What --import writes from each worksheet's CSV gives back, through --print --csv, that CSV.
@@ -99,7 +97,7 @@ TEST_F(Exchange, SeveralFilesGoToTheOutdirAndOneFailingLeavesTheOthers) {
   EXPECT_EQ(run_all.err, "mta: NOPE.TXT: ファイルが有りません。\n");
   EXPECT_EQ(names_in(dir / "out"),
             (std::set<std::string>{"URIAGE.csv", "WARIZAN.csv", "YOSAN.csv"}));
-  for (const char *name : EXAMPLE_NAMES) {
+  for (const std::string &name : example_worksheets()) {
     std::string stem = fs::path(name).stem().string();
     EXPECT_EQ(read("out/" + stem + ".csv"), run("--print --csv " + std::string(name)).out);
   }

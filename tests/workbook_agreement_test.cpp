@@ -29,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path EXAMPLES = fs::path(MTA_SOURCE_DIR) / "examples";
-const char *const EXAMPLE_STEMS[] = {"URIAGE", "WARIZAN", "YOSAN"};
-
 // The sanitizer build runs the same checks on fewer sheets.
 #ifdef MTA_SANITIZED
 constexpr int RANDOM_SHEETS = 60;
@@ -261,7 +258,8 @@ protected:
   static void SetUpTestSuite() {
     directory_ = new TemporaryDirectory("mta-workbooks");
     fs::create_directories(dir("xlsx"));
-    for (const char *stem : EXAMPLE_STEMS) add(stem, EXAMPLES / (std::string(stem) + ".TXT"));
+    for (const std::string &name : example_worksheets())
+      add(fs::path(name).stem().string(), examples_directory() / name);
     for (int i = 0; i < RANDOM_SHEETS; ++i) {
       char stem[9];
       std::snprintf(stem, sizeof stem, "R%04d", i);
@@ -393,7 +391,7 @@ TEST_F(WorkbookAgreement, TheCachedValuesAreMtasValues) {
 TEST_F(WorkbookAgreement, LibreOfficeRecalculatesTheExamplesAndASampleToMtasValues) {
   skip_without("soffice");
   ASSERT_EQ(converted_.exit_code, 0) << converted_.err;
-  size_t count = std::size(EXAMPLE_STEMS) + LIBREOFFICE_SAMPLE;
+  size_t count = example_worksheets().size() + LIBREOFFICE_SAMPLE;
   std::vector<fs::path> workbooks;
   for (size_t i = 0; i < count; ++i)
     workbooks.push_back(dir("xlsx") / ((*sheets_)[i].stem + ".xlsx"));

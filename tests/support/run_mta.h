@@ -3,17 +3,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 struct Outcome {
   int exit_code = -1;
   std::string out;
   std::string err;
 };
+
+// The example worksheets of the source tree: their directory, and their names in it.
+inline std::filesystem::path examples_directory() {
+  return std::filesystem::path(MTA_SOURCE_DIR) / "examples";
+}
+inline const std::vector<std::string> &example_worksheets() {
+  static const std::vector<std::string> names = {"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"};
+  return names;
+}
 
 inline std::string read_whole_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
