@@ -8,6 +8,7 @@
 #include "core/cp932.h"
 #include "dos/dos.h"
 #include "dos/host.h"
+#include "dos/replace_file.h"
 #include "files/csv.h"
 
 namespace {
@@ -30,7 +31,7 @@ FileArgument file_argument(Host &host, const std::string &file) {
 }
 
 std::string refusal(const std::string &file, const FileArgument &argument) {
-  std::string name = file.substr(file.rfind('/') + 1);
+  std::string name = name_of(file);
   switch (argument.kind) {
   case ArgumentKind::ExistingFile:
     if (!begins_with_byte_order_mark(argument.host_path)) return "";

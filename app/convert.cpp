@@ -84,7 +84,7 @@ std::set<FileIdentity> input_identities(const std::vector<std::string> &files) {
 }
 
 std::string stem_of(const std::string &host_path) {
-  std::string name = host_path.substr(host_path.rfind('/') + 1);
+  std::string name = name_of(host_path);
   size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }

@@ -80,7 +80,7 @@ FileArgument dos_reading(std::string_view dos_text) {
 
 FileArgument host_reading(const std::string &argument) {
   std::string path = normalized(argument, dos_host().current_directory());
-  std::string dir = parent_directory(path), name = path.substr(path.rfind('/') + 1);
+  std::string dir = parent_directory(path), name = name_of(path);
   HostEntry info;
   bool found = dos_host().stat(path, info) == 0;
   if (name.empty()) return {ArgumentKind::Directory, {}, {}};

@@ -12,8 +12,6 @@ namespace {
 constexpr int NAME_ATTEMPTS = 100;
 constexpr size_t RANDOM_LETTERS = 12;
 
-std::string name_of(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
-
 std::string random_letters() {
   static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device source;
@@ -148,6 +146,8 @@ int write_whole(Host &host, int fd, std::string_view bytes) {
 }
 
 } // namespace
+
+std::string name_of(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::string parent_directory(const std::string &path) {
   size_t slash = path.find_last_of('/');

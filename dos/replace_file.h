@@ -54,6 +54,8 @@ std::string leftover_backup(Host &host);
 
 // The host directory that holds path (absolute).
 std::string parent_directory(const std::string &path);
+// The last step of a path: the name after its last "/" (the whole path where it has none).
+std::string name_of(const std::string &path);
 // A name in directory for a new file beside name: prefix, name, letters nobody can guess and
 // suffix, short enough for the file system (NAME_MAX).
 std::string unpredictable_name(const std::string &directory, std::string_view prefix,
