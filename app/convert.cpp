@@ -16,6 +16,7 @@
 #include "app/batch_report.h"
 #include "app/command_files.h"
 #include "core/cp932.h"
+#include "core/error_output.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/replace_file.h"
@@ -28,10 +29,14 @@ namespace {
 // the sheet.
 using FormatWriter = std::string (*)(const std::string &path, const std::string &stem);
 
+// Empty when the format can be written; else why not, for the user (a library it needs is missing).
+using FormatCheck = std::string (*)();
+
 struct TargetFormat {
   const char *name;      // as --convert-to takes it
   const char *extension; // of the output, with its dot
   FormatWriter write;
+  FormatCheck missing; // null for a format that needs nothing but the program
 };
 
 std::string write_csv(const std::string &path, const std::string &) {
@@ -50,8 +55,8 @@ std::string write_xlsx(const std::string &path, const std::string &stem) {
 }
 
 constexpr TargetFormat TARGET_FORMATS[] = {
-    {"csv", ".csv", write_csv},
-    {"xlsx", ".xlsx", write_xlsx},
+    {"csv", ".csv", write_csv, nullptr},
+    {"xlsx", ".xlsx", write_xlsx, workbook_writer_missing},
 };
 
 // The row of a format name; null for a name that is none.
@@ -194,7 +199,13 @@ int run_convert(const ConvertRequest &request) {
     return 1;
   }
   // The command line let only a name of format_names() through.
-  Conversion conversion{request, *find_format(request.format), input_identities(request.files), {}};
+  const TargetFormat &format = *find_format(request.format);
+  // Asked before any file is read or scratch file made: nothing can be converted without it.
+  if (std::string missing = format.missing ? format.missing() : ""; !missing.empty()) {
+    write_error_line(missing);
+    return 1;
+  }
+  Conversion conversion{request, format, input_identities(request.files), {}};
   Progress progress(request.files.size());
   int code = 0;
   for (size_t i = 0; i < request.files.size(); ++i) {

@@ -76,6 +76,8 @@ size_t utf8_prefix(std::string_view text, size_t n) {
 
 } // namespace
 
+std::string workbook_writer_missing() { return xlsxwriter_missing(); }
+
 std::string workbook_sheet_name(std::string_view utf8_name) {
   std::string name(utf8_name.substr(0, utf8_prefix(utf8_name, MAX_SHEET_NAME)));
   for (char &c : name)
@@ -86,9 +88,8 @@ std::string workbook_sheet_name(std::string_view utf8_name) {
 }
 
 WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name) {
-  std::string error;
-  const XlsxWriterLibrary *lib = xlsxwriter_library(error);
-  if (!lib) return {false, error};
+  const XlsxWriterLibrary *lib = xlsxwriter_library();
+  if (!lib) return {false, xlsxwriter_missing()};
   WorkbookSheet cells = workbook_sheet();
   lxw_workbook *workbook = lib->workbook_new(host_path.c_str());
   if (!workbook) return {false, "cannot start the workbook"};

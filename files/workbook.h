@@ -11,6 +11,10 @@ struct WorkbookOutcome {
   std::string error; // why not, when not written
 };
 
+// Empty when workbooks can be written; else what the user is told (the library they need and its
+// package).
+std::string workbook_writer_missing();
+
 // Writes the workbook to host_path (a new file; the caller renames it into place). The sheet is
 // named sheet_name (Shift-JIS), made fit for a sheet name. Runs one more pass over the sheet.
 WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name);

@@ -22,5 +22,8 @@ struct XlsxWriterLibrary {
   decltype(&::lxw_strerror) lxw_strerror;
 };
 
-// The library, loaded once; none when it cannot be loaded, with the loader's reason in error.
-const XlsxWriterLibrary *xlsxwriter_library(std::string &error);
+// The library, loaded once; none when it cannot be loaded.
+const XlsxWriterLibrary *xlsxwriter_library();
+
+// Empty when the library serves; else what the user is told: the library and its package.
+std::string xlsxwriter_missing();
