@@ -1,9 +1,9 @@
 // The byte meter: the real program (build/mta, ncursesw) on a pseudo-terminal of 80 x 25 with
 // TERM=xterm-256color, counting the bytes that reach the terminal for single keys and for the
 // start-up to the first full screen, with the time to that screen and the peak memory of the run,
-// and timing Esc from the key to the first byte of its answer, sent as the legacy byte and as
-// the report CSI 27 u. The terminal answers the program's start-up question about
-// ambiguous-width characters at once.
+// the private dirty memory after the start and two keys, and timing Esc from the key to the first
+// byte of its answer, sent as the legacy byte and as the report CSI 27 u. The terminal answers the
+// program's start-up question about ambiguous-width characters at once.
 //
 // Output: one "name value unit" line a figure, for bench/run. --dump also shows each step's bytes.
 #include <algorithm>
@@ -226,6 +226,35 @@ void measure_keys(const Program &program, const std::filesystem::path &dir) {
   report(program, "keys_memory", static_cast<double>(finish(program, run)), "KiB");
 }
 
+// Private_Dirty of the process in KiB (/proc/PID/smaps_rollup): the memory that it alone costs
+// the machine, without the pages of files and shared libraries that every process shares.
+long private_dirty(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  const std::string field = "Private_Dirty:";
+  for (std::string line; std::getline(rollup, line);)
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  return -1;
+}
+
+// The median private memory after the start on the typical sheet and two keys (→ ↓), and the
+// largest peak resident memory of those runs.
+void measure_private_memory(const Program &program, const std::filesystem::path &dir) {
+  std::vector<long> dirty;
+  long peak = 0;
+  for (int i = 0; i < STARTS; ++i) {
+    Run run = start_program(program, dir, std::string("TYPICAL") + program.sheet_extension);
+    Clock::time_point last;
+    drain(run, last);
+    lead(run, RIGHT);
+    lead(run, DOWN);
+    dirty.push_back(private_dirty(run.pid));
+    peak = std::max(peak, finish(program, run));
+  }
+  std::sort(dirty.begin(), dirty.end());
+  report(program, "private_dirty", static_cast<double>(dirty[dirty.size() / 2]), "KiB");
+  report(program, "private_peak", static_cast<double>(peak), "KiB");
+}
+
 // Milliseconds from the key to the first byte of the answer, the rest of the answer then read.
 double first_byte_after(const Run &run, const std::string &key) {
   auto sent = Clock::now();
@@ -258,6 +287,7 @@ void measure_escape(const Program &program, const std::filesystem::path &dir) {
 
 void measure(const Program &program, const std::filesystem::path &dir) {
   measure_keys(program, dir);
+  measure_private_memory(program, dir);
   std::string extension = program.sheet_extension;
   measure_start_up(program, dir, "TYPICAL" + extension, "start_typical");
   measure_start_up(program, dir, "HEAVIEST" + extension, "start_heaviest");
@@ -272,6 +302,9 @@ void write_file(const std::filesystem::path &path, const std::string &bytes) {
 
 int main(int argc, char **argv) {
   dump = argc > 1 && std::strcmp(argv[1], "--dump") == 0;
+  // The binaries just built written back to disk, so that their pages are clean: a page of the
+  // file not yet written out would count as the program's private dirty memory.
+  sync();
   char pattern[] = "/tmp/mta-meter-XXXXXX";
   if (!mkdtemp(pattern)) fail("mkdtemp");
   std::filesystem::path dir = pattern;
