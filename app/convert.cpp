@@ -4,6 +4,7 @@
 // putting the loaded, calculated sheet into the file at the path it is given.
 #include "app/convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "app/batch_report.h"
 #include "app/command_files.h"
@@ -75,16 +77,20 @@ bool identity_of(const std::string &path, FileIdentity &identity) {
   return true;
 }
 
-// The files that the FILEs name, found in one run before anything is written.
-std::set<FileIdentity> input_identities(const std::vector<std::string> &files) {
-  std::set<FileIdentity> inputs;
+// The files that the FILEs name, found in one run before anything is written; sorted, so that a
+// thousand FILEs cost one block of 16 bytes each.
+std::vector<FileIdentity> input_identities(const std::vector<std::string> &files) {
+  std::vector<FileIdentity> inputs;
+  inputs.reserve(files.size());
   run_batch_without_load("", [&] {
     for (const std::string &file : files) {
       FileArgument argument = resolve_file_argument(file, cp932::from_locale(file));
-      if (FileIdentity identity; identity_of(argument.host_path, identity)) inputs.insert(identity);
+      if (FileIdentity identity; identity_of(argument.host_path, identity))
+        inputs.push_back(identity);
     }
     return 0;
   });
+  std::sort(inputs.begin(), inputs.end());
   return inputs;
 }
 
@@ -143,8 +149,9 @@ private:
 struct Conversion {
   const ConvertRequest &request;
   const TargetFormat &format;
-  std::set<FileIdentity> inputs;
-  std::set<std::string> outputs; // written in this run
+  std::vector<FileIdentity> inputs; // sorted
+  // The names written in this run: every output goes to the one directory.
+  std::set<std::string> outputs;
 };
 
 // "out/" and "out" name the same directory, and outputs are shown as "out/X.csv".
@@ -161,12 +168,13 @@ bool convert_one(Conversion &conversion, const std::string &file, const std::str
   std::string output = dir + "/" + stem + conversion.format.extension;
   std::string shown = conversion.request.outdir.empty() ? output.substr(2) : output;
   FileIdentity identity;
-  if (identity_of(output, identity) && conversion.inputs.count(identity)) {
+  if (identity_of(output, identity) &&
+      std::binary_search(conversion.inputs.begin(), conversion.inputs.end(), identity)) {
     report_failure(file, shown + " would replace an input; give another --outdir");
     return false;
   }
   std::string output_name = stem + conversion.format.extension;
-  if (!conversion.outputs.insert(dos_host().real_path(dir) + "/" + output_name).second) {
+  if (!conversion.outputs.insert(output_name).second) {
     report_failure(file, shown + " is the output of an earlier FILE of the same name");
     return false;
   }
