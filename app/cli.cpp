@@ -349,7 +349,8 @@ int mta_main(int argc, char **argv) {
   }
   if (!current_directory_named()) return 2;
   switch (options.mode) {
-  case Mode::Convert: return run_convert({options.format, options.outdir, options.files});
+  case Mode::Convert:
+    return run_convert({options.format, options.outdir, std::move(options.files)});
   case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
   case Mode::Print: return run_print(options);
   default: return run_interactive(options);
