@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,7 +179,12 @@ bool convert_one(Conversion &conversion, const std::string &file, const std::str
     report_failure(file, shown + " is the output of an earlier FILE of the same name");
     return false;
   }
-  if (std::string error = write_replacing(output, conversion.format, stem); !error.empty()) {
+  std::string error = write_replacing(output, conversion.format, stem);
+  // The writer's buffers (a workbook's zip and deflate state, some 330 KiB) are free again, but
+  // the pages they held stay dirty among the run's lists; handed back, a run over many files
+  // costs what one does.
+  ::malloc_trim(0);
+  if (!error.empty()) {
     report_failure(file, shown + ": " + error);
     return false;
   }
