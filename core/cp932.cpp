@@ -23,14 +23,6 @@
 namespace cp932 {
 namespace {
 
-size_t utf8_length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xF0) return 4;
-  if (b >= 0xE0) return 3;
-  if (b >= 0xC0) return 2;
-  return 1;
-}
-
 using namespace cp932_layout;
 
 #include "core/cp932_tables.inc"
@@ -49,25 +41,6 @@ unsigned encoded_code(char32_t c) {
   const char16_t *found = std::lower_bound(std::begin(ENCODED_CHARACTERS), end, c);
   if (found == end || *found != c) return 0;
   return ENCODED_CODES[found - std::begin(ENCODED_CHARACTERS)];
-}
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// One UTF-8 character as iconv reads it; false for a stray or missing continuation byte, an
-// overlong form, a surrogate or a code beyond U+10FFFF.
-bool decode_utf8(std::string_view unit, char32_t &c) {
-  constexpr char32_t LEAD_MASK[] = {0x7F, 0x1F, 0x0F, 0x07};
-  constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
-  auto lead = static_cast<unsigned char>(unit[0]);
-  size_t n = utf8_length(lead);
-  if (unit.size() != n || is_continuation(lead) || lead >= 0xF8) return false;
-  c = lead & LEAD_MASK[n - 1];
-  for (size_t i = 1; i < n; ++i) {
-    auto b = static_cast<unsigned char>(unit[i]);
-    if (!is_continuation(b)) return false;
-    c = (c << 6) | (b & 0x3F);
-  }
-  return c >= SMALLEST[n - 1] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
 // The CP932 bytes of one UTF-8 character; nothing for one that CP932 lacks.
@@ -159,6 +132,16 @@ std::string from_utf8(std::string_view utf8) {
   return result;
 }
 
+namespace {
+
+// The code of the character whose bytes begin at pos (one byte, or lead * 256 + trail).
+unsigned code_at(std::string_view sjis_text, size_t pos) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(sjis_text[i]); };
+  return pos + 1 < sjis_text.size() ? byte(pos) * 256u + byte(pos + 1) : byte(pos);
+}
+
+} // namespace
+
 ExactConversion from_utf8_exactly(std::string_view utf8) {
   ExactConversion result;
   for (size_t i = 0; i < utf8.size();) {
@@ -175,6 +158,8 @@ ExactConversion from_utf8_exactly(std::string_view utf8) {
       result.character = c;
       return result;
     }
+    if (char32_t kept = to_unicode(code_at(result.sjis, before)); kept != c)
+      result.one_way.push_back({c, kept});
     i += n;
   }
   return result;
@@ -297,7 +282,7 @@ std::string ascii_marks(std::string_view utf8) {
     auto b = static_cast<unsigned char>(ch);
     if (b < 0x80)
       out += ch;
-    else if (!is_continuation(b))
+    else if (!is_utf8_continuation(b))
       out += '?';
   }
   return out;

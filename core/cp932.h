@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp932 {
 
@@ -18,12 +19,19 @@ namespace cp932 {
 std::string from_utf8(std::string_view utf8);
 
 // UTF-8 to CP932 with nothing dropped: where a byte begins no valid UTF-8 character, or a
-// character has no CP932 form, the conversion stops there and says so.
+// character has no CP932 form, the conversion stops there and says so. A character that CP932
+// has only by a one-way mapping (¥ to 5Ch, 〜 to the code of ～) is converted and named: its
+// code reads back as another character.
+struct OneWayCharacter {
+  char32_t given; // the character converted
+  char32_t kept;  // the character its CP932 code stands for
+};
 struct ExactConversion {
   enum class Fault { None, InvalidUtf8, NoCp932Form };
   std::string sjis; // the whole text, or what came before the fault
   Fault fault = Fault::None;
   char32_t character = 0; // the character without a CP932 form
+  std::vector<OneWayCharacter> one_way;
 };
 ExactConversion from_utf8_exactly(std::string_view utf8);
 
