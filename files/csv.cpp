@@ -1,5 +1,10 @@
-// Writing and reading RFC 4180 fields and records.
+// Writing RFC 4180 fields and records, and reading them from a stream of bytes.
 #include "files/csv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace csv {
 
@@ -22,87 +27,144 @@ std::string record(const std::vector<std::string> &fields) {
   return line;
 }
 
+ByteSource descriptor_source(int fd) {
+  return [fd](char *buffer, size_t size) -> long {
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  };
+}
+
+ByteSource text_source(std::string_view text) {
+  return [text, taken = size_t{0}](char *buffer, size_t size) mutable -> long {
+    size_t n = std::min(size, text.size() - taken);
+    std::memcpy(buffer, text.data() + taken, n);
+    taken += n;
+    return static_cast<long>(n);
+  };
+}
+
 namespace {
+constexpr size_t CHUNK = 64 * 1024;
+}
 
-// A reader over the text that keeps the position of the field it is in.
-class Reader {
-public:
-  explicit Reader(std::string_view text) : text_(text) {
-    if (text_.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) pos_ = BYTE_ORDER_MARK.size();
+Reader::Reader(ByteSource source, size_t field_limit)
+    : source_(std::move(source)), field_limit_(field_limit), buffer_(CHUNK) {}
+
+// At least wanted unread bytes in the buffer, unless the source has ended (or failed) first.
+bool Reader::fill(size_t wanted) {
+  while (end_ - pos_ < wanted && !source_ended_) {
+    std::copy(buffer_.begin() + static_cast<long>(pos_), buffer_.begin() + static_cast<long>(end_),
+              buffer_.begin());
+    end_ -= pos_;
+    pos_ = 0;
+    long n = source_(buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) read_error_ = errno;
+    if (n <= 0)
+      source_ended_ = true;
+    else
+      end_ += static_cast<size_t>(n);
   }
+  return end_ - pos_ >= wanted;
+}
 
-  Parsed run() {
-    while (pos_ < text_.size() && parsed_.fault == Fault::None) read_record();
-    return std::move(parsed_);
+int Reader::peek() { return fill(1) ? static_cast<unsigned char>(buffer_[pos_]) : END; }
+
+int Reader::peek_second() { return fill(2) ? static_cast<unsigned char>(buffer_[pos_ + 1]) : END; }
+
+bool Reader::fail(Fault fault, Position where) {
+  fault_ = fault;
+  fault_position_ = where;
+  return false;
+}
+
+// The input has ended where a field needed more: a read error says so, else the fault given.
+bool Reader::fail_at_end(Fault otherwise, Position where) {
+  return fail(read_error_ != 0 ? Fault::ReadError : otherwise, where);
+}
+
+bool Reader::append(Field &field, char c) {
+  if (field.text.size() >= field_limit_) return fail(Fault::TooLong, field.where);
+  field.text += c;
+  return true;
+}
+
+bool Reader::read_plain(Field &field) {
+  for (int c; (c = peek()) != END && c != ',' && c != '\n'; advance()) {
+    if (c == '\r' && peek_second() != '\n') return fail(Fault::LoneCarriageReturn, field.where);
+    if (c == '\r') return true;
+    if (!append(field, static_cast<char>(c))) return false;
   }
+  return true;
+}
 
-private:
-  bool at_end() const { return pos_ >= text_.size(); }
-  char peek() const { return text_[pos_]; }
-  bool at_line_end() const { return at_end() || peek() == '\n' || text_.substr(pos_, 2) == "\r\n"; }
-  void skip_line_end() { pos_ += at_end() ? 0 : peek() == '\n' ? 1 : 2; }
-
-  void fail(Fault fault) {
-    parsed_.fault = fault;
-    parsed_.where = {static_cast<int>(parsed_.records.size()), field_number_};
+bool Reader::read_quoted(Field &field) {
+  advance(); // the opening quote
+  for (;;) {
+    int c = peek();
+    if (c == END) return fail_at_end(Fault::UnclosedQuote, field.where);
+    advance();
+    if (c == '"' && peek() != '"') return true;
+    if (c == '"') advance(); // a doubled quote stands for one
+    if (!append(field, static_cast<char>(c))) return false;
   }
+}
 
-  void read_record() {
-    parsed_.records.emplace_back();
-    field_number_ = 0;
-    for (;;) {
-      ++field_number_;
-      std::string value;
-      if (!(peek_is('"') ? read_quoted(value) : read_plain(value))) return;
-      parsed_.records.back().push_back(std::move(value));
-      if (at_line_end()) return skip_line_end();
-      ++pos_; // the comma
-    }
+void Reader::end_record(Field &field) {
+  field.ends_record = true;
+  next_ = {next_.record + 1, 1};
+  at_record_start_ = true;
+}
+
+// What follows the field: a comma, a line end or the end of the input.
+bool Reader::finish_field(Field &field) {
+  int c = peek();
+  if (c == ',') {
+    advance();
+    ++next_.field;
+    at_record_start_ = false;
+  } else if (c == '\n' || (c == '\r' && peek_second() == '\n')) {
+    pos_ += c == '\n' ? 1 : 2;
+    end_record(field);
+  } else if (c == END) {
+    if (read_error_ != 0) return fail(Fault::ReadError, field.where);
+    end_record(field);
+  } else {
+    return fail(Fault::TextAfterQuote, field.where);
   }
+  return true;
+}
 
-  bool peek_is(char c) const { return !at_end() && peek() == c; }
-
-  bool read_plain(std::string &value) {
-    while (!at_line_end() && peek() != ',') {
-      if (peek() == '\r') {
-        fail(Fault::LoneCarriageReturn);
-        return false;
-      }
-      value += text_[pos_++];
-    }
-    return true;
+bool Reader::next(Field &field) {
+  if (fault_ != Fault::None) return false;
+  if (!started_) {
+    started_ = true;
+    had_byte_order_mark_ =
+        fill(BYTE_ORDER_MARK.size()) &&
+        std::string_view(&buffer_[pos_], BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK;
+    if (had_byte_order_mark_) pos_ += BYTE_ORDER_MARK.size();
   }
+  if (at_record_start_ && peek() == END)
+    return read_error_ != 0 ? fail(Fault::ReadError, next_) : false;
+  field.text.clear();
+  field.where = next_;
+  field.quoted = peek() == '"';
+  field.ends_record = false;
+  if (!(field.quoted ? read_quoted(field) : read_plain(field))) return false;
+  return finish_field(field);
+}
 
-  bool read_quoted(std::string &value) {
-    ++pos_;
-    for (;;) {
-      if (at_end()) {
-        fail(Fault::UnclosedQuote);
-        return false;
-      }
-      char c = text_[pos_++];
-      if (c != '"') {
-        value += c;
-      } else if (peek_is('"')) {
-        value += '"';
-        ++pos_;
-      } else if (at_line_end() || peek() == ',') {
-        return true;
-      } else {
-        fail(Fault::TextAfterQuote);
-        return false;
-      }
-    }
+Parsed parse(std::string_view text) {
+  Parsed parsed;
+  Reader reader(text_source(text), SIZE_MAX);
+  for (Field field; reader.next(field);) {
+    if (field.where.field == 1) parsed.records.emplace_back();
+    parsed.records.back().push_back(std::move(field.text));
   }
-
-  std::string_view text_;
-  size_t pos_ = 0;
-  int field_number_ = 0;
-  Parsed parsed_;
-};
-
-} // namespace
-
-Parsed parse(std::string_view text) { return Reader(text).run(); }
+  parsed.fault = reader.fault();
+  parsed.where = reader.fault_position();
+  return parsed;
+}
 
 } // namespace csv
