@@ -29,7 +29,7 @@ const char USAGE_LINES[] = "Usage: mta [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
                            "  or:  mta --print --csv FILE\n"
                            "  or:  mta --convert-to csv|xlsx [--outdir DIR] FILE...\n"
-                           "  or:  mta --import CSV WORKSHEET [--force]\n"
+                           "  or:  mta --import CSV WORKSHEET [--encoding cp932|utf-8] [--force]\n"
                            "  or:  mta --help | --version\n";
 
 const char HELP_TEXT[] =
@@ -101,7 +101,9 @@ struct Options {
   bool csv = false;
   bool outdir_given = false;
   bool force = false;
+  bool encoding_given = false;
   std::string format;
+  std::string encoding;
   std::string outdir;
   std::vector<std::string> files;
   std::string error;
@@ -129,6 +131,7 @@ const OptionRow OPTION_ROWS[] = {
     {"--convert-to", Mode::Convert, nullptr, false, &Options::format, "FORMAT"},
     {"--outdir", Mode::Convert, &Options::outdir_given, false, &Options::outdir, "DIR"},
     {"--import", Mode::Import, nullptr},
+    {"--encoding", Mode::Import, &Options::encoding_given, false, &Options::encoding, "ENCODING"},
     {"--force", Mode::Import, &Options::force},
 };
 
@@ -202,6 +205,8 @@ void check_combination(Options &options) {
   if (options.mode == Mode::Convert && !is_format_name(options.format))
     fail(options,
          "unknown FORMAT '" + options.format + "' for --convert-to (" + format_names() + ")");
+  if (options.encoding_given && !encoding_named(options.encoding))
+    fail(options, "unknown ENCODING '" + options.encoding + "' for --encoding (cp932, utf-8)");
 }
 
 // The option's value, after "=" in its word or as the next word; false when there is none.
@@ -351,7 +356,9 @@ int mta_main(int argc, char **argv) {
   switch (options.mode) {
   case Mode::Convert:
     return run_convert({options.format, options.outdir, std::move(options.files)});
-  case Mode::Import: return run_import({options.files[0], options.files[1], options.force});
+  case Mode::Import:
+    return run_import({options.files[0], options.files[1], options.force,
+                       encoding_named(options.encoding).value_or(CsvEncoding::Detect)});
   case Mode::Print: return run_print(options);
   default: return run_interactive(options);
   }

@@ -1,6 +1,6 @@
-// --import: a UTF-8 CSV read whole, brought into the sheet of a batch run as if typed, and
-// written as a worksheet in the program's start-up data output format; nothing is written when
-// any field does not fit.
+// --import: a CSV (a file, or standard input for -) read in one pass into the sheet of a batch
+// run as if typed, and written as a worksheet with the labels in quotes, which keeps a text's
+// quotes; nothing is written when any field does not fit.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char *STANDARD_INPUT = "-";
+
 // Why WORKSHEET cannot be written; empty when it can.
 std::string worksheet_refusal(const ImportRequest &request, const FileArgument &argument) {
   if (argument.kind == ArgumentKind::ExistingFile && !request.force)
@@ -26,18 +28,30 @@ std::string worksheet_refusal(const ImportRequest &request, const FileArgument &
   return refusal(request.worksheet, argument);
 }
 
-int import_into(const ImportRequest &request, const std::string &text) {
+// The CSV as messages name it.
+std::string csv_name(const ImportRequest &request) {
+  return request.csv_file == STANDARD_INPUT ? "standard input" : request.csv_file;
+}
+
+// The sheet from the CSV; false, said on standard error, when it does not fit or cannot be read.
+bool imported(const ImportRequest &request, int fd) {
+  CsvImport result = import_csv(csv::descriptor_source(fd), request.encoding);
+  if (result.refusal) report_failure(csv_name(request), describe(*result.refusal));
+  if (result.read_error != 0) report_failure(csv_name(request), std::strerror(result.read_error));
+  if (result.refusal || result.read_error != 0) return false;
+  for (const CellMessage &note : result.notes) report_failure(csv_name(request), describe(note));
+  return true;
+}
+
+int import_into(const ImportRequest &request, int fd) {
   FileArgument argument =
       resolve_file_argument(request.worksheet, cp932::from_locale(request.worksheet));
   if (std::string refused = worksheet_refusal(request, argument); !refused.empty()) {
     write_error_line(refused);
     return 1;
   }
-  if (std::optional<ImportRefusal> refused = import_csv(text)) {
-    report_failure(request.csv_file, describe(*refused));
-    return 1;
-  }
-  if (write_output_file(argument.dos_path, worksheet_writer(WorksheetFormat::Bare)) !=
+  if (!imported(request, fd)) return 1;
+  if (write_output_file(argument.dos_path, worksheet_writer(IMPORTED_WORKSHEET_FORMAT)) !=
       FileOutcome::Written) {
     report_failure(request.worksheet, message_for_locale(error_text.str()));
     return 1;
@@ -48,10 +62,14 @@ int import_into(const ImportRequest &request, const std::string &text) {
 } // namespace
 
 int run_import(const ImportRequest &request) {
-  std::string text;
-  if (!read_whole_file(request.csv_file, text)) {
+  bool from_standard_input = request.csv_file == STANDARD_INPUT;
+  int fd =
+      from_standard_input ? STDIN_FILENO : open(request.csv_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     report_failure(request.csv_file, std::strerror(errno));
     return 1;
   }
-  return run_batch_without_load(request.worksheet, [&] { return import_into(request, text); });
+  int code = run_batch_without_load(request.worksheet, [&] { return import_into(request, fd); });
+  if (!from_standard_input) close(fd);
+  return code;
 }

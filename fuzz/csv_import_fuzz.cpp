@@ -1,5 +1,5 @@
 // Fuzz target: the CSV import. Any bytes are a CSV; when the import takes them, the worksheet file
-// it writes (format 2) must load back, in a fresh program, as the very cells it imported: every
+// it writes must load back, in a fresh program, as the very cells it imported: every
 // text that a worksheet file would not bring back is refused, never written.
 #include <string>
 #include <vector>
@@ -14,12 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   app = AppState{};
   reset_sheet();
-  if (import_csv({reinterpret_cast<const char *>(data), size})) return 0;
+  CsvImport result = import_csv(csv::text_source({reinterpret_cast<const char *>(data), size}));
+  if (result.refusal || result.read_error != 0) return 0;
   std::vector<std::string> imported;
   for (int row = 1; row <= ROW_COUNT; ++row)
     for (int col = 1; col <= COLUMN_COUNT; ++col) imported.emplace_back(cell_text(col, row));
   std::string file;
-  for (const std::string &line : lines_of(worksheet_writer(WorksheetFormat::Bare)))
+  for (const std::string &line : lines_of(worksheet_writer(IMPORTED_WORKSHEET_FORMAT)))
     file += line + "\r\n";
   std::vector<std::string> loaded = loaded_texts(file);
   if (loaded.empty()) fuzz_fail("the imported worksheet never showed");

@@ -212,21 +212,26 @@ TEST_F(Exchange, AnImportThatDoesNotFitWritesNothing) {
   std::string rows_151;
   for (int i = 0; i < 151; ++i) rows_151 += "1\r\n";
   struct Case {
-    std::string csv, message;
+    std::string csv, options, message;
   };
   const Case cases[] = {
-      {"a,b,c,d,e,f,g,h\n", "row 1, field 8: more than 7 fields (columns A to G)"},
-      {rows_151, "row 151: more than 150 rows"},
-      {"1\n2,あいうえおかきくけこさしすせそたちつてとな\n",
+      {"a,b,c,d,e,f,g,h\n", "", "row 1, field 8: text beyond column G"},
+      {rows_151, "", "row 151, column A: text beyond row 150"},
+      {"1\n2,あいうえおかきくけこさしすせそたちつてとな\n", "",
        "row 2, column B: 42 bytes as Shift-JIS, more than a cell's 40"},
-      {"a,€\n", "row 1, column B: U+20AC (€) has no Shift-JIS form"},
-      {"a,b\n\xC3\n", "row 2, column A: invalid UTF-8 (mta opens a Shift-JIS CSV as a worksheet)"},
-      {"a,\"x\ny\"\n", "row 1, column B: a line break, which a cell cannot hold"},
-      {"1,+A1+B1+C1\n", "row 1, column B: an invalid formula, which mta refuses when typed"},
+      {"a,€\n", "", "row 1, column B: U+20AC (€) has no Shift-JIS form"},
+      {"a,b\n\xC3\n", " --encoding utf-8",
+       "row 2, column A: invalid UTF-8 (without --encoding, a CSV that is not valid UTF-8 is read "
+       "as Shift-JIS)"},
+      {"a,b\n\x85\x40\n", "",
+       "row 2, column A: the bytes 85 40 are no Shift-JIS character (with --encoding utf-8, the "
+       "CSV is read as UTF-8)"},
+      {"a,\"x\ny\"\n", "", "row 1, column B: a line break, which a cell cannot hold"},
+      {"1,+A1+B1+C1\n", "", "row 1, column B: an invalid formula, which mta refuses when typed"},
   };
   for (const Case &c : cases) {
     write("IN.csv", c.csv);
-    Outcome imported = run("--import IN.csv NEW.TXT");
+    Outcome imported = run("--import IN.csv NEW.TXT" + c.options);
     EXPECT_EQ(imported.exit_code, 1) << c.message;
     EXPECT_EQ(imported.err, "mta: IN.csv: " + c.message + "\n");
     EXPECT_EQ(names_in(dir), std::set<std::string>{"IN.csv"}) << c.message;
@@ -242,7 +247,8 @@ TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
   EXPECT_EQ(read("OLD.TXT"), "old\r\n");
   Outcome forced = run("--import IN.csv OLD.TXT --force");
   EXPECT_EQ(forced.exit_code, 0) << forced.err;
-  EXPECT_EQ(read("OLD.TXT"), sjis::from_utf8("品名,+A2*2\r\n3,\r\n※列幅 10 10 10 10 10 10 10\r\n"));
+  EXPECT_EQ(read("OLD.TXT"),
+            sjis::from_utf8("\"品名\",\"+A2*2\"\r\n3,\r\n※列幅 10 10 10 10 10 10 10\r\n"));
   Outcome not_a_name = run("--import IN.csv new-sheet.txt");
   EXPECT_EQ(not_a_name.exit_code, 1);
   EXPECT_EQ(not_a_name.err, "mta: new-sheet.txt: not an 8.3 name; a new worksheet needs a name "
