@@ -9,7 +9,8 @@
 namespace csv {
 
 std::string field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  bool plain = text.find_first_of(",\"\r\n") == std::string_view::npos && !text.starts_with('\'');
+  if (plain) return std::string(text);
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';

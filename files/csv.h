@@ -1,9 +1,10 @@
 // Comma-separated values as other tools write and read them (RFC 4180): a field is quoted when it
-// holds a comma, a quote or a line break, a quote inside it doubled. Reading takes CR LF or LF
-// line ends and skips a UTF-8 byte order mark; it goes field by field through a stream of bytes
-// in one pass, keeping no more than one field of a bounded length, and knows nothing of cells or
-// encodings: a field may hold any bytes, and a quoted field a line break, which the importer
-// refuses by its position.
+// holds a comma, a quote or a line break, a quote inside it doubled, and when it begins with an
+// apostrophe, which a reader that guesses the quote character (Gnumeric) would take for one.
+// Reading takes CR LF or LF line ends and skips a UTF-8 byte order mark; it goes field by field
+// through a stream of bytes in one pass, keeping no more than one field of a bounded length, and
+// knows nothing of cells or encodings: a field may hold any bytes, and a quoted field a line
+// break, which the importer refuses by its position.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// The calculated sheet as UTF-8 CSV: the cells row by row, evaluated as the report walks them.
+// The calculated sheet as UTF-8 CSV: the cells row by row, evaluated as the report walks them,
+// labels that other spreadsheets would read as formulas marked with an apostrophe.
 #include <algorithm>
 #include <vector>
 
@@ -26,12 +27,30 @@ Extent texts_extent() {
   return extent;
 }
 
+// A number as other spreadsheets read one: a minus, digits and at most one decimal point.
+bool is_number(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (std::count(text.begin(), text.end(), '.') > 1) return false;
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// Another spreadsheet takes these first characters for a formula, a command, or (the apostrophe)
+// its own mark of a text: the field gets an apostrophe in front, so it opens as the text it is.
+std::string as_field(std::string text) {
+  constexpr std::string_view FORMULA_STARTS = "=+-@\t\r'";
+  bool marked = !text.empty() && FORMULA_STARTS.find(text.front()) != std::string_view::npos &&
+                !is_number(text);
+  return marked ? "'" + text : text;
+}
+
 void write_records(Extent extent, LineSink &sink) {
   std::vector<std::string> fields;
   for (int row = 1; row <= extent.rows; ++row) {
     fields.clear();
     for (int col = 1; col <= extent.cols; ++col)
-      fields.push_back(cp932::to_utf8(cell_value_text(col, row)));
+      fields.push_back(as_field(cp932::to_utf8(cell_value_text(col, row))));
     sink.put_line(csv::record(fields));
   }
 }

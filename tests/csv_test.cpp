@@ -25,6 +25,8 @@ TEST(Csv, FieldsAreQuotedOnlyWhereTheyMustBe) {
       {"two\nlines", "\"two\nlines\""},
       {"cr\r", "\"cr\r\""},
       {"+A1*2", "+A1*2"},
+      {"'=1", "\"'=1\""},
+      {"a'", "a'"},
   };
   for (const Case &c : cases) EXPECT_EQ(csv::field(c.text), c.written) << c.text;
   EXPECT_EQ(csv::record({"a", "", "b,c", ""}), "a,,\"b,c\",");

@@ -191,6 +191,16 @@ Grid read_grid(const fs::path &path) {
   return grid;
 }
 
+// mta's values from its CSV: a label that another spreadsheet would take for a formula has an
+// apostrophe in front there (as --import takes it off), none in the workbook.
+Grid values_of_csv(const fs::path &path) {
+  Grid grid = read_grid(path);
+  for (auto &row : grid)
+    for (std::string &field : row)
+      if (field.starts_with('\'')) field.erase(0, 1);
+  return grid;
+}
+
 std::string field_at(const Grid &grid, size_t row, size_t col) {
   return row < grid.size() && col < grid[row].size() ? grid[row][col] : "";
 }
@@ -293,7 +303,7 @@ protected:
     std::string lines = cp932::to_utf8(read_whole_file(worksheet.string()));
     std::erase(lines, '\r');
     std::ofstream(texts, std::ios::binary) << lines.substr(0, lines.find("※列幅"));
-    sheets_->push_back({stem, worksheet, read_grid(texts), read_grid(expected)});
+    sheets_->push_back({stem, worksheet, read_grid(texts), values_of_csv(expected)});
   }
 
   // Each engine's CSV of each workbook (engine_dir/STEM.csv) against mta's; Gnumeric's begins at
