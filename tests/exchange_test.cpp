@@ -24,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sanitizer build runs the round trip over fewer random sheets.
+#ifdef MTA_SANITIZED
+constexpr int RANDOM_SHEETS = 300;
+#else
+constexpr int RANDOM_SHEETS = 3000;
+#endif
+
 class Exchange : public ::testing::Test {
 protected:
   // In the directory, with a UTF-8 locale and the host's / as drive A:.
@@ -39,19 +46,30 @@ protected:
       fs::copy_file(examples_directory() / name, dir / name);
   }
 
-  // What --import writes from each worksheet's CSV gives back, through --print --csv, that CSV.
+  // What --import writes from each worksheet's CSV gives back, through --print --csv, that CSV:
+  // the CSVs are written by one --convert-to, then imported and printed again in one shell loop,
+  // each in a directory of its own that is drive A:, so that the program lists no directory of
+  // thousands (back/STEM/: W.TXT from --import, its standard error in err, csv from --print).
   void expect_round_trip(const std::vector<std::string> &worksheets) {
     std::string files;
-    for (const std::string &name : worksheets) files += " " + name;
+    for (const std::string &name : worksheets) {
+      files += " " + name;
+      fs::create_directories(dir / "back" / fs::path(name).stem());
+    }
     fs::create_directory(dir / "out");
     Outcome converted = run("--convert-to csv --outdir out" + files);
     ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    std::string mta = std::string("'") + MTA_BINARY + "'";
+    std::string loop = "cd '" + dir.string() + "/back' && export LC_ALL=C.UTF-8 && " +
+                       "for s in *; do cd \"$s\"; export MTA_DRIVES=\"A=$PWD\"; " + mta +
+                       " --import \"../../out/$s.csv\" W.TXT 2>err </dev/null; " + mta +
+                       " --print --csv W.TXT >csv 2>/dev/null; cd ..; done";
+    ASSERT_EQ(std::system(loop.c_str()), 0);
     for (const std::string &name : worksheets) {
-      std::string csv = "out/" + fs::path(name).stem().string() + ".csv";
-      Outcome imported = run("--import " + csv + " BACK.TXT --force");
-      ASSERT_EQ(imported.exit_code, 0) << name << ": " << imported.err << read(csv);
-      Outcome printed = run("--print --csv BACK.TXT");
-      EXPECT_EQ(printed.out, read(csv)) << name;
+      std::string stem = fs::path(name).stem().string();
+      std::string csv = read("out/" + stem + ".csv");
+      ASSERT_EQ(read("back/" + stem + "/err"), "") << name << ":\n" << csv;
+      EXPECT_EQ(read("back/" + stem + "/csv"), csv) << name;
     }
   }
 
@@ -144,10 +162,14 @@ TEST_F(Exchange, TheExamplesComeBackFromTheirCsv) {
 }
 
 // A worksheet of random texts weighted to the edges: wrapping, division, averages, forward and
-// invalid references, labels with leading numbers, quotes inside, blanks, Japanese with a second
-// byte 5Ch, half-width katakana and NEC codes; and random widths.
+// invalid references, labels with leading numbers, quotes inside and at either end (the field in
+// quotes as formats 1 and 3 save it), CRs inside, labels that other spreadsheets would read as
+// formulas, apostrophes, control bytes, codes without a Unicode character, blanks, Japanese with a
+// second byte 5Ch, half-width katakana, NEC and IBM codes; and random widths.
 std::string random_worksheet(std::mt19937 &rng) {
-  const char *const texts[] = {"",
+  const std::string kana_40(40, '\xB1'); // ｱ, three bytes each in UTF-8
+  // Shift-JIS bytes, as the file holds them.
+  const std::string texts[] = {"",
                                "",
                                "",
                                "12",
@@ -170,25 +192,54 @@ std::string random_worksheet(std::mt19937 &rng) {
                                "+D9",
                                "+A1+B1+C1",
                                "+H1",
-                               "品名",
-                               "表\\",
+                               "品名"_sj,
+                               "表\\"_sj,
                                " 5",
                                "12abc",
                                "a\"b",
-                               "ｶﾀｶﾅ",
-                               "①②",
-                               "～－",
-                               "１２",
-                               "合計 ",
-                               "Ω"};
+                               "ｶﾀｶﾅ"_sj,
+                               "①②"_sj,
+                               "～－"_sj,
+                               "１２"_sj,
+                               "合計 "_sj,
+                               "Ω"_sj,
+                               "\"q\"",
+                               "\"",
+                               "q\"",
+                               "\"5",
+                               "\"\"",
+                               "a\rb",
+                               "\rx",
+                               "=1+1",
+                               "=HYPERLINK(\"http://x\")",
+                               "=====",
+                               "-A1",
+                               "--5",
+                               "-.",
+                               "'",
+                               "''x",
+                               "\tTab",
+                               "'=2",
+                               "\x1b]0;title\x07",
+                               "a\x01b",
+                               "\x80\xA0\xFD",
+                               "\x85\x40",
+                               "\xFA\x5B\x81\xE6",
+                               "\x87\x54\xFA\x4A",
+                               "\x81\xCA",
+                               "\xF0\x40",
+                               kana_40,
+                               "=" + kana_40.substr(1)};
   std::uniform_int_distribution<size_t> pick(0, std::size(texts) - 1);
-  std::uniform_int_distribution<int> rows(1, 40), cols(1, 7), width(1, 12);
+  std::uniform_int_distribution<int> rows(1, 40), cols(1, 7), width(1, 12), coin(0, 1);
   std::string file;
   int row_count = rows(rng), col_count = cols(rng);
   for (int r = 0; r < row_count; ++r) {
     for (int c = 0; c < col_count; ++c) {
       if (c > 0) file += ",";
-      file += sjis::from_utf8(texts[pick(rng)]);
+      const std::string &text = texts[pick(rng)];
+      bool quoted = !text.empty() && (coin(rng) == 1 || text.front() == '"' || text.back() == '"');
+      file += quoted ? "\"" + text + "\"" : text;
     }
     file += "\r\n";
   }
@@ -200,7 +251,7 @@ std::string random_worksheet(std::mt19937 &rng) {
 TEST_F(Exchange, RandomSheetsComeBackFromTheirCsv) {
   std::mt19937 rng(23);
   std::vector<std::string> names;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < RANDOM_SHEETS; ++i) {
     names.push_back("R" + std::to_string(i) + ".TXT");
     write(names.back(), random_worksheet(rng));
   }
