@@ -289,6 +289,69 @@ TEST_F(Exchange, AnImportThatDoesNotFitWritesNothing) {
   }
 }
 
+// CSVs as other tools write them come in, read back by --print --csv: Excel's Shift-JIS CSV (CR
+// LF, amounts with grouping commas in quotes, a row of empty fields), its "CSV UTF-8" with a byte
+// order mark, a bank statement's amounts, a pandas CSV (an unnamed index column, LF), and the
+// same Shift-JIS CSV from standard input.
+TEST_F(Exchange, CsvsAsOtherToolsWriteThemAreImported) {
+  const std::string excel = sjis::from_utf8("品名,単価,数量,金額\r\n抹茶,\"4,200\",2,\"8,400\"\r\n"
+                                            "合計,,,\"8,400\"\r\n,,,,,,,,,,\r\n");
+  const std::string excel_values = "品名,単価,数量,金額\n抹茶,4200,2,8400\n合計,,,8400\n";
+  struct Case {
+    const char *name;
+    std::string csv, import, values;
+  };
+  const Case cases[] = {
+      {"excel", excel, "--import IN.csv NEW.TXT", excel_values},
+      {"csv utf-8", "\xEF\xBB\xBF品名,数量\r\nりんご,12\r\n", "--import IN.csv NEW.TXT",
+       "品名,数量\nりんご,12\n"},
+      {"bank", "日付,摘要,出金,入金,残高\n2024/01/05,振込,\"45,800\",,\"1,234,567\"\n",
+       "--import IN.csv NEW.TXT", "日付,摘要,出金,入金,残高\n2024/01/05,振込,45800,,1234567\n"},
+      {"pandas", ",品名,金額\n0,りんご,1200\n1,みかん,-800.5\n", "--import IN.csv NEW.TXT",
+       ",品名,金額\n0,りんご,1200\n1,みかん,-800.5\n"},
+      {"standard input", excel, "--import - NEW.TXT <IN.csv", excel_values},
+      {"told", excel, "--import IN.csv NEW.TXT --encoding=CP932", excel_values},
+  };
+  std::string mta = std::string("'") + MTA_BINARY + "' ";
+  for (const Case &c : cases) {
+    write("IN.csv", c.csv);
+    fs::remove(dir / "NEW.TXT");
+    std::string command = "cd '" + dir.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 " + mta +
+                          c.import + " 2>err";
+    EXPECT_EQ(std::system(command.c_str()), 0) << c.name << ": " << read("err");
+    Outcome printed = run("--print --csv NEW.TXT");
+    EXPECT_EQ(printed.out, c.values) << c.name << ": " << printed.err;
+  }
+}
+
+// The read stops at the first field that cannot fit: a 100 MB line is refused at its first cell
+// under a memory limit of 200 MB, as is one of 100 MB of fields.
+TEST_F(Exchange, AHugeLineIsRefusedAtItsFirstFieldInLittleMemory) {
+#ifdef MTA_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+  struct Case {
+    const char *pattern, *message;
+  };
+  const Case cases[] = {
+      {"x", "row 1, column A: more than 121 bytes, more than a cell's 40 bytes as Shift-JIS"},
+      {"\"", "row 1, column A: more than 121 bytes, more than a cell's 40 bytes as Shift-JIS"},
+      {"1,", "row 1, field 8: text beyond column G"},
+  };
+  for (const Case &c : cases) {
+    std::string make = "cd '" + dir.string() + "' && yes '" + c.pattern +
+                       "' | tr -d '\\n' | head -c 100000000 >BIG.csv";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(fs::file_size(dir / "BIG.csv"), 100'000'000u);
+    Outcome imported = run_mta("--import BIG.csv NEW.TXT", "cd '" + dir.string() +
+                                                               "' && ulimit -v 200000 && env -u "
+                                                               "MTA_DRIVES LC_ALL=C.UTF-8 ");
+    EXPECT_EQ(imported.exit_code, 1) << c.pattern;
+    EXPECT_EQ(imported.err, "mta: BIG.csv: " + std::string(c.message) + "\n");
+    EXPECT_FALSE(fs::exists(dir / "NEW.TXT"));
+  }
+}
+
 TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
   write("IN.csv", "\xEF\xBB\xBF品名,+A2*2\r\n3\r\n");
   write("OLD.TXT", "old\r\n");
