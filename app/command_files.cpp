@@ -9,21 +9,7 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/replace_file.h"
-#include "files/csv.h"
-
-namespace {
-
-// Whether the host file begins with a UTF-8 byte order mark.
-bool begins_with_byte_order_mark(const std::string &host_path) {
-  int fd = dos_host().open_read(host_path);
-  if (fd < 0) return false;
-  char head[3];
-  ssize_t n = dos_host().read(fd, head, sizeof head);
-  dos_host().close(fd);
-  return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
-}
-
-} // namespace
+#include "files/byte_order_mark.h"
 
 FileArgument file_argument(Host &host, const std::string &file) {
   dos_init(host);
@@ -35,8 +21,7 @@ std::string refusal(const std::string &file, const FileArgument &argument) {
   switch (argument.kind) {
   case ArgumentKind::ExistingFile:
     if (!begins_with_byte_order_mark(argument.host_path)) return "";
-    return file + ": UTF-8 text (it begins with a byte order mark), not a Shift-JIS worksheet; " +
-           "for a CSV: mta --import " + file + " WORKSHEET";
+    return file + ": " + byte_order_mark_refusal(file);
   case ArgumentKind::NewFile: return "";
   case ArgumentKind::Directory: return file + ": is a directory";
   case ArgumentKind::NotAFile:

@@ -1,7 +1,7 @@
 // Loading a worksheet: up to 150 data lines and a width line (anywhere, and as line 151), fields
 // cut at commas, one pair of quotes removed, texts cut to 40 bytes without what a save would
 // not bring back at their end; then the widths brought into range, the clean-up recalculation,
-// and the grid drawn from A1.
+// and the grid drawn from A1. UTF-8 text with a byte order mark is refused, nothing loaded.
 #include "calc/number.h"
 #include "calc/recalc.h"
 #include "console/keys.h"
@@ -10,6 +10,7 @@
 #include "core/sheet.h"
 #include "core/sjis.h"
 #include "dos/dos.h"
+#include "files/byte_order_mark.h"
 #include "files/worksheet.h"
 #include "grid/grid.h"
 
@@ -108,6 +109,11 @@ bool load_worksheet(const CleanUpQuestion &ask) {
   std::string name = app.input_buffer.str();
   if (!open_for_reading(worksheet_input_block, name, FILE_BUFFER_SIZE)) {
     show_last_error();
+    return false;
+  }
+  if (begins_with_byte_order_mark(worksheet_input_block.host_path)) {
+    close_file(worksheet_input_block);
+    show_error(byte_order_mark_refusal(name));
     return false;
   }
   clear_sheet();

@@ -380,8 +380,9 @@ TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
 // UTF-8 text from another tool would load as mojibake: every mode refuses it and names --import.
 TEST_F(Exchange, AFileWithAByteOrderMarkIsRefusedInEveryMode) {
   write("UTF8.TXT", "\xEF\xBB\xBF品名,1\r\n");
-  const std::string refusal = "mta: UTF8.TXT: UTF-8 text (it begins with a byte order mark), not "
-                              "a Shift-JIS worksheet; for a CSV: mta --import UTF8.TXT WORKSHEET\n";
+  const std::string refusal =
+      "mta: UTF8.TXT: UTF-8 text (byte order mark), not Shift-JIS: mta --import UTF8.TXT "
+      "WORKSHEET\n";
   struct Case {
     const char *arguments;
     int exit_code;

@@ -311,6 +311,20 @@ TEST_F(SelectorTest, FailedLoadEndsTheSelector) {
   EXPECT_EQ(message_line(), "ファイルが有りません。");
 }
 
+// UTF-8 text from another tool would load as mojibake and be mangled by a save: the selector
+// refuses it as the command line does, and the sheet stays as it was.
+TEST_F(SelectorTest, AUtf8FileWithAByteOrderMarkIsRefusedAndNothingLoaded) {
+  s.write_file("UTF8.CSV", "\xEF\xBB\xBF品名,1\r\n");
+  start();
+  set_cell_text(1, 1, "keep");
+  EXPECT_TRUE(select("<Enter>"));
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(message_line(),
+            "UTF-8 text (byte order mark), not Shift-JIS: mta --import UTF8.CSV WORKSHEET");
+  EXPECT_EQ(cell_text(1, 1), "keep");
+  EXPECT_NE(app.current_file_name.str(), "UTF8.CSV");
+}
+
 // A disk image of zeros used to be read byte by byte to its end, which froze the list for
 // minutes; the preview now reads the head of a file in blocks.
 TEST_F(SelectorTest, ZeroFilledImageIsPreviewedFromItsHeadOnly) {
