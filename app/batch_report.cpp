@@ -57,6 +57,21 @@ std::string for_locale(std::string_view sjis_text, bool display) {
   return cp932::to_locale(sjis_text, display, wide);
 }
 
+// A UTF-8 line with each control character (C0 and DEL) as the mark the screen shows for it.
+std::string with_control_marks(std::string_view utf8_line) {
+  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  cp932::DisplayForm form = cp932::form_of(cp932::Codeset::Utf8, wide);
+  std::string out;
+  for (char c : utf8_line) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F)
+      out += cp932::glyph(b, form).text;
+    else
+      out += c;
+  }
+  return out;
+}
+
 void report_error(const std::string &file, std::string_view sjis_text) {
   write_error_line(file + ": " + message_for_locale(sjis_text));
 }
@@ -149,9 +164,13 @@ std::string flush_outcome(FILE *stream) {
 
 void StreamLineSink::put_line(std::string_view line) {
   if (!error_.empty()) return;
-  std::string out = bytes_ == OutputBytes::ShiftJis ? std::string(line) + "\r\n"
-                    : bytes_ == OutputBytes::Utf8   ? std::string(line) + "\n"
-                                                    : for_locale(line, true) + "\n";
+  std::string out;
+  switch (bytes_) {
+  case OutputBytes::ShiftJis: out = std::string(line) + "\r\n"; break;
+  case OutputBytes::Utf8: out = std::string(line) + "\n"; break;
+  case OutputBytes::Utf8ForTerminal: out = with_control_marks(line) + "\n"; break;
+  case OutputBytes::Locale: out = for_locale(line, true) + "\n"; break;
+  }
   if (std::fwrite(out.data(), 1, out.size(), stream_) != out.size()) error_ = std::strerror(errno);
 }
 

@@ -11,8 +11,10 @@
 
 // What a stream takes of the writer's lines: Shift-JIS lines in the locale's encoding
 // (drawn for the terminal) with LF, the writer's own Shift-JIS bytes with CR LF as the menu
-// commands write them, or the lines of a writer of UTF-8 as they are with LF.
-enum class OutputBytes { Locale, ShiftJis, Utf8 };
+// commands write them, the lines of a writer of UTF-8 as they are with LF, or those lines for a
+// terminal, each control character as the mark that the screen and --print show for it (a
+// cell's ESC or BEL would otherwise act on the terminal: set its title, its clipboard).
+enum class OutputBytes { Locale, ShiftJis, Utf8, Utf8ForTerminal };
 
 // Empty when the stream took everything written to it, flushed; else why not (as strerror says).
 std::string flush_outcome(FILE *stream);

@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -267,8 +268,11 @@ int print_text(std::string_view text) { return write_to_standard_output(text) ? 
 
 int run_print(const Options &options) {
   ReportForm form = options.framed ? ReportForm::Framed : ReportForm::Plain;
-  if (options.csv)
-    return run_batch_report({options.files.front(), csv_writer(), OutputBytes::Utf8});
+  if (options.csv) {
+    bool terminal = isatty(STDOUT_FILENO) == 1;
+    return run_batch_report({options.files.front(), csv_writer(),
+                             terminal ? OutputBytes::Utf8ForTerminal : OutputBytes::Utf8});
+  }
   OutputBytes bytes = options.sjis ? OutputBytes::ShiftJis : OutputBytes::Locale;
   return run_batch_report({options.files.front(), report_writer(form), bytes});
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/sjis.h"
+#include "tests/support/pty_run.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
 
@@ -105,6 +106,21 @@ TEST_F(Exchange, FieldsAreQuotedAsOtherToolsReadThem) {
   Outcome printed = run("--print --csv QUOTE.TXT");
   EXPECT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_EQ(printed.out, "\"a\"\"b\", 5,表\\\n,,\n,,3.5\n");
+}
+
+// On a terminal a cell's control characters show as the marks that --print shows (an OSC would
+// set the title); to a pipe or a file the bytes stay as they are.
+TEST_F(Exchange, CsvToATerminalShowsControlCharactersAsMarks) {
+  const std::string sheet = "a\x1b]0;title\x07,b\tc\x7F\r\n";
+  PtyOptions options;
+  options.arguments = {"--print", "--csv", "CTRL.TXT"};
+  options.environment = {{"LC_ALL", "C.UTF-8"}};
+  options.files = {{"CTRL.TXT", sheet}};
+  PtyRun terminal(options);
+  EXPECT_EQ(terminal.wait_exit(), 0);
+  EXPECT_EQ(terminal.output(), "a·]0;title·,b·c·\r\n");
+  write("CTRL.TXT", sheet);
+  EXPECT_EQ(run("--print --csv CTRL.TXT").out, "a\x1b]0;title\x07,b\tc\x7F\n");
 }
 
 TEST_F(Exchange, SeveralFilesGoToTheOutdirAndOneFailingLeavesTheOthers) {
