@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/temporary_directory.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ TEST_F(Completion, OptionsFormatsAndFiles) {
       {"mta --c", {"--csv", "--convert-to"}},
       {"mta --print --f", {"--framed", "--force"}},
       {"mta --outdir ", {"sub"}},
+      {"mta --import c.csv W.TXT --e", {"--encoding"}},
+      {"mta --import c.csv W.TXT --encoding ", {"cp932", "utf-8"}},
       {"mta --import ", {"c.csv", "D.CSV", "sub"}},
       {"mta --import c.csv ", {"A.TXT", "b.txt", "sub"}},
       {"mta ", {"A.TXT", "b.txt", "sub"}},
@@ -91,6 +94,27 @@ TEST_F(Completion, FormatsAreTheProgramsOwn) {
   for (const std::string &format : formats)
     EXPECT_EQ(format.find_first_of(", ()"), std::string::npos) << format;
   EXPECT_EQ(complete("mta --convert-to c", false), std::set<std::string>{"csv"});
+}
+
+// Without bash-completion's helpers, readline quotes a completed name as a file's, in a real
+// interactive bash (the prompt and the line on the terminal, not in the pane's error file).
+TEST(CompletionInBash, ANameWithABlankIsCompletedQuoted) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
+  TmuxOptions options;
+  options.program = "/bin/sh";
+  options.arguments = "-c 'exec bash --norc --noprofile -i 2>/dev/tty'";
+  options.environment = {{"LC_ALL", "C.UTF-8"}, {"PS1", "$ "}, {"HISTFILE", "/dev/null"}};
+  options.files = {{"12月 売上.TXT", ""}};
+  TmuxSession bash(options);
+  ASSERT_TRUE(bash.wait_for("$")) << bash.dump();
+  bash.send_text("source '" + SCRIPT.string() + "'");
+  bash.send_keys({"Enter"});
+  bash.send_text("mta 12");
+  bash.send_keys({"Tab"});
+  EXPECT_TRUE(bash.wait_for("$ mta 12月\\ 売上.TXT")) << bash.dump();
+  bash.send_keys({"C-c"});
+  bash.send_text("exit");
+  bash.send_keys({"Enter"});
 }
 
 } // namespace
