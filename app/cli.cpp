@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -325,10 +324,18 @@ void take_locale() {
   std::setlocale(LC_MESSAGES, "");
 }
 
+// The locale as a user knows it: by the name it was chosen by (the C library calls POSIX C);
+// ANSI_X3.4-1968, its character set's name, says nothing to most.
+std::string locale_description() {
+  const char *name = std::setlocale(LC_CTYPE, nullptr);
+  if (!name || std::strcmp(name, "C") == 0) return "the C locale";
+  return std::string("the locale ") + name;
+}
+
 // Once, before the program starts: a locale whose character set has no Japanese gets ASCII marks.
 void say_how_to_show_japanese() {
   if (cp932::locale_codeset() != cp932::Codeset::Ascii) return;
-  write_error_line(std::string(nl_langinfo(CODESET)) +
+  write_error_line(locale_description() +
                    " cannot show Japanese, shown as ?? marks; set LANG=C.UTF-8");
 }
 

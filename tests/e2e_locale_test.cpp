@@ -26,21 +26,23 @@ bool installed(const std::string &locale) {
 const std::string NOTE = "set LANG=C.UTF-8";
 
 // Each case: the locale's variable and value, whether it must be installed (or must not be), the
-// bytes of 品名 and of a separator on the screen, 山田 as typed there, and whether the note comes.
+// bytes of 品名 and of a separator on the screen, 山田 as typed there, and the note that comes
+// (the locale by the name it was chosen by, not its character set's ANSI_X3.4-1968), if any.
 struct LocaleCase {
   const char *variable, *locale;
   bool must_be_installed;
   std::string item, separator, typed;
-  bool note;
+  std::string note;
 };
 
 const LocaleCase LOCALE_CASES[] = {
-    {"LC_ALL", "ja_JP.eucJP", true, "\xC9\xCA\xCC\xBE", "|", "\xBB\xB3\xC5\xC4", false},
-    {"LC_ALL", "ja_JP.SJIS", true, "\x95\x69\x96\xBC", "|", "\x8E\x52\x93\x63", false},
-    {"LANG", "ja_JP.UTF-8", false, "品名", "│", "山田", false},
-    {"LC_ALL", "C", true, "????", "|", "", true},
-    {"LC_ALL", "POSIX", true, "????", "|", "", true},
-    {"LC_ALL", "en_US.ISO-8859-1", true, "????", "|", "", true},
+    {"LC_ALL", "ja_JP.eucJP", true, "\xC9\xCA\xCC\xBE", "|", "\xBB\xB3\xC5\xC4", ""},
+    {"LC_ALL", "ja_JP.SJIS", true, "\x95\x69\x96\xBC", "|", "\x8E\x52\x93\x63", ""},
+    {"LANG", "ja_JP.UTF-8", false, "品名", "│", "山田", ""},
+    {"LC_ALL", "C", true, "????", "|", "", "mta: the C locale cannot show Japanese"},
+    {"LC_ALL", "POSIX", true, "????", "|", "", "mta: the C locale cannot show Japanese"},
+    {"LC_ALL", "en_US.ISO-8859-1", true, "????", "|", "",
+     "mta: the locale en_US.ISO-8859-1 cannot show Japanese"},
 };
 
 std::string sheet() {
@@ -68,7 +70,10 @@ TEST(EndToEnd, TheScreenAndTypedTextInTheLocalesCharacterSet) {
       EXPECT_EQ(screen.find("\xE2"), std::string::npos) << c.locale; // no UTF-8 at all
     }
     std::string err = mta.standard_error();
-    EXPECT_EQ(err.find(NOTE) != std::string::npos, c.note) << c.locale << ": " << err;
+    EXPECT_EQ(err.find(NOTE) != std::string::npos, !c.note.empty()) << c.locale << ": " << err;
+    if (!c.note.empty()) {
+      EXPECT_NE(err.find(c.note + ", shown as ?? marks; " + NOTE), std::string::npos) << err;
+    }
     EXPECT_EQ(err.find(NOTE), err.rfind(NOTE)) << "said once";
     if (!c.typed.empty()) { // A3 gets 山田, then Esc Q W Y saves over the file and quits
       using namespace std::string_literals;
