@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli.h"
+
 #include "app/batch_report.h"
 #include "app/command_files.h"
 #include "app/convert.h"
@@ -55,9 +57,12 @@ const char HELP_TEXT[] =
     "              compute mta's values, else values with the formula in a comment\n"
     "  --outdir DIR  with --convert-to: write into DIR (the current directory\n"
     "              when not given)\n"
-    "  --import CSV WORKSHEET  write WORKSHEET from a UTF-8 CSV, each field the text of\n"
-    "              its cell as if typed; refused with its row and column, writing\n"
-    "              nothing, where a field does not fit a cell\n"
+    "  --import CSV WORKSHEET  write WORKSHEET from a CSV (- for standard input),\n"
+    "              each field the text of its cell as if typed; refused with its row\n"
+    "              and column, writing nothing, where a field does not fit a cell;\n"
+    "              UTF-8 when it begins with a byte order mark or is valid UTF-8\n"
+    "              with more than ASCII, else Shift-JIS\n"
+    "  --encoding cp932|utf-8  with --import: read the CSV in that encoding\n"
     "  --force     with --import: replace a WORKSHEET that exists\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
@@ -350,6 +355,12 @@ bool current_directory_named() {
 }
 
 } // namespace
+
+std::vector<std::string_view> option_names() {
+  std::vector<std::string_view> names;
+  for (const OptionRow &row : OPTION_ROWS) names.push_back(row.name);
+  return names;
+}
 
 int mta_main(int argc, char **argv) {
   take_locale();

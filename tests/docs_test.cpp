@@ -1,7 +1,8 @@
 // The shipped documents: the example worksheets are well-formed worksheet files and are what
 // their generator makes; the manual page is what man/make-man makes and formats without
 // warnings; every place that names the version names the one of CMakeLists.txt; every formula
-// function is named wherever the formulas are listed for people.
+// function is named wherever the formulas are listed for people, and every option of the command
+// line wherever the options are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/program.h"
 #include "calc/formula_functions.h"
 #include "core/cp932.h"
@@ -193,6 +195,44 @@ TEST(Documents, NameEveryFormulaFunction) {
     for (const FormulaFunction &function : formula_functions())
       EXPECT_TRUE(names(document.text, function.name))
           << document.place << " does not name " << function.name;
+  }
+}
+
+// The word as a whole: not the beginning of a longer option (--c of --csv).
+bool names_option(const std::string &text, std::string_view option) {
+  for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+    size_t after = at + option.size();
+    std::string_view rest = std::string_view(text).substr(after);
+    if (!(rest.starts_with('-') || rest.starts_with("\\-") ||
+          (!rest.empty() && std::islower(static_cast<unsigned char>(rest[0])))))
+      return true;
+  }
+  return false;
+}
+
+// The man page's source writes a hyphen as \-.
+std::string in_roff(std::string_view option) {
+  std::string out;
+  for (char c : option) out += c == '-' ? "\\-" : std::string(1, c);
+  return out;
+}
+
+// An option added to the table is documented wherever a user reads about the options, or this
+// fails.
+TEST(Documents, NameEveryOption) {
+  Outcome help = run_mta("--help");
+  ASSERT_EQ(help.exit_code, 0);
+  const std::string man = section(read_bytes(SOURCE_DIR / "man/mta.1.in"), ".SH OPTIONS", ".SH ");
+  const std::string readme = read_bytes(SOURCE_DIR / "README.md");
+  const std::string completion = read_bytes(SOURCE_DIR / "completion/mta");
+  ASSERT_FALSE(man.empty());
+  ASSERT_FALSE(option_names().empty());
+  for (std::string_view option : option_names()) {
+    EXPECT_TRUE(names_option(help.out, option)) << "mta --help does not name " << option;
+    EXPECT_TRUE(names_option(man, in_roff(option)))
+        << "man/mta.1.in (OPTIONS) does not name " << option;
+    EXPECT_TRUE(names_option(readme, option)) << "README.md does not name " << option;
+    EXPECT_TRUE(names_option(completion, option)) << "completion/mta does not name " << option;
   }
 }
 
