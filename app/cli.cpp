@@ -237,6 +237,11 @@ void take_option(const OptionRow &row, Options &options) {
     options.mode = row.mode;
 }
 
+// "a" or "an" before a value's name: a FORMAT, an ENCODING.
+const char *article(const char *value_name) {
+  return std::strchr("AEIOU", value_name[0]) ? "an" : "a";
+}
+
 Options parse_command_line(int argc, char **argv) {
   Options options;
   bool options_ended = false;
@@ -253,7 +258,8 @@ Options parse_command_line(int argc, char **argv) {
     else if (row->wins_at_once)
       return only(row->mode);
     else if (row->value && !take_value(*row, argc, argv, i, options))
-      fail(options, std::string(row->name) + " needs a " + row->value_name);
+      fail(options,
+           std::string(row->name) + " needs " + article(row->value_name) + " " + row->value_name);
     else
       take_option(*row, options);
   }

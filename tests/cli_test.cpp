@@ -28,7 +28,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithEveryOption) {
   EXPECT_EQ(run.out.rfind("Usage: mta [FILE]\n", 0), 0u) << run.out;
   for (const char *part : {"mta --print [--framed] [--sjis] FILE", "--framed", "--sjis", "--help",
                            "--version", "--csv", "--convert-to", "--outdir", "--import", "--force",
-                           "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
+                           "--encoding", "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
     EXPECT_TRUE(contains(run.out, part)) << part;
 }
 
@@ -83,6 +83,10 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
       {"--import A.CSV B.TXT C.TXT", "--import takes a CSV and a WORKSHEET"},
       {"--force A.TXT", "--force needs --import"},
       {"--import --print A.CSV B.TXT", "--import and --print do not go together"},
+      {"--import A.CSV B.TXT --encoding latin1",
+       "unknown ENCODING 'latin1' for --encoding (cp932, utf-8)"},
+      {"--import A.CSV B.TXT --encoding", "--encoding needs an ENCODING"},
+      {"--encoding cp932 A.TXT", "--encoding needs --import"},
   };
   for (const Case &c : cases) {
     Outcome run = run_mta(c.arguments);
