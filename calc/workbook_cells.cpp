@@ -1,5 +1,5 @@
-// The workbook's cells: the pass, how the engine reads each cell, and each formula mapped to the
-// engine's formula when the engine's exact result (computed here in 64 bits) is mta's result.
+// The workbook's cells: the pass, how the engine reads each cell, and each formula mapped to its
+// form's workbook formula when the engine's exact result (computed here in 64 bits) is mta's.
 #include "calc/workbook_cells.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
 #include "calc/number.h"
+#include "calc/workbook_forms.h"
 #include "core/to_index.h"
 
 namespace {
@@ -31,10 +32,8 @@ struct FormulaResult {
   int64_t tenths = 0; // a one-decimal result in tenths: "-3.5" is -35
 };
 
-// What the pass read and gave: each cell's operand value before and after it, each formula's
-// result.
+// What the pass gave: each cell's operand value after it, each formula's result.
 struct Pass {
-  std::vector<int32_t> before = std::vector<int32_t>(CELL_COUNT);
   std::vector<int32_t> after = std::vector<int32_t>(CELL_COUNT);
   std::vector<FormulaResult> results = std::vector<FormulaResult>(CELL_COUNT);
 };
@@ -60,7 +59,6 @@ FormulaResult evaluate_cell(int col, int row) {
 
 Pass run_pass() {
   Pass pass;
-  note_operands(pass.before);
   for (int row = 1; row <= sheet.used_extent.row; ++row)
     for (int col = 1; col <= sheet.used_extent.col; ++col)
       if (is_formula(cell_text(col, row)))
@@ -127,41 +125,35 @@ WorkbookCell written_cell(std::string_view text, const FormulaResult &result) {
   return text_cell(text);
 }
 
-// How the engine reads a cell: as an operand (through TRUNC where the workbook holds a fraction)
-// and in a SUM over a range, which takes a number as it is and skips a text. A text is no
-// operand: engines differ in which texts an operator or N() reads as numbers (Gnumeric's N(" 5")
-// is 5, LibreOffice's 0).
-struct EngineView {
-  std::optional<std::string_view> wrapper; // "" or "TRUNC"; none for a text
-  int64_t operand = 0;
-  std::optional<int64_t> in_sum; // none where SUM would add a fraction
+// How the engine reads a cell that a formula reads, for every whole-number input: as a whole
+// number, through TRUNC (it may hold a first decimal), or not as mta does (a label, the formula's
+// own cell, a formula later in the pass or written as its value, a number beyond 32 bits).
+enum class Reading { Whole, Truncated, Label, Unreadable };
+
+struct EngineCell {
+  Reading reading = Reading::Whole;
+  int64_t whole = 0; // what the engine reads today, through TRUNC where it truncates
+  bool formula = false;
 };
 
-EngineView engine_view(const WorkbookCell &cell, const FormulaResult &result) {
+bool has_decimal_point(const WorkbookCell &cell) {
+  return cell.format.find('.') != std::string::npos;
+}
+
+// A number cell is read as it is written; a formula cell as it is when it is live.
+EngineCell engine_cell(const WorkbookCell &cell, const FormulaResult &result, int32_t mta_reads) {
   switch (cell.kind) {
-  case WorkbookCellKind::Empty: return {"", 0, 0};
-  case WorkbookCellKind::Text: return {std::nullopt, 0, 0};
+  case WorkbookCellKind::Empty: return {Reading::Whole, 0, false};
+  case WorkbookCellKind::Text: return {Reading::Label, mta_reads, result.formula};
   case WorkbookCellKind::Number: {
-    double whole = std::trunc(cell.number);
-    if (whole == cell.number) return {"", static_cast<int64_t>(whole), static_cast<int64_t>(whole)};
-    return {"TRUNC", static_cast<int64_t>(whole), std::nullopt};
+    auto whole = static_cast<int64_t>(std::trunc(cell.number));
+    if (whole != mta_reads) return {Reading::Unreadable, whole, false};
+    return {has_decimal_point(cell) ? Reading::Truncated : Reading::Whole, whole, false};
   }
   case WorkbookCellKind::LiveFormula:
   case WorkbookCellKind::FormulaValue: break;
   }
-  if (!result.one_decimal) return {"", result.value, result.value};
-  std::optional<int64_t> in_sum;
-  if (result.tenths % 10 == 0) in_sum = result.tenths / 10;
-  return {"TRUNC", result.value, in_sum};
-}
-
-// 10 * a / n rounded to an integer, halves away from zero: a one-decimal result in tenths.
-int64_t rounded_tenths(int64_t a, int64_t n) {
-  int64_t numerator = 10 * a;
-  int64_t tenths = numerator / n;
-  int64_t rest = numerator % n;
-  if (2 * std::abs(rest) >= std::abs(n)) tenths += (numerator < 0) != (n < 0) ? -1 : 1;
-  return tenths;
+  return {Reading::Unreadable, result.value, true};
 }
 
 bool fits_32_bits(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
@@ -170,14 +162,19 @@ std::string literal_text(int32_t value) {
   return value < 0 ? "(" + format_number(value) + ")" : format_number(value);
 }
 
-// One operand of the engine formula: its text and the value the engine reads; none when that is
-// not the value mta's pass read, or when it is the formula's own cell.
 struct EngineOperand {
   std::string text;
   int64_t value = 0;
-  bool literal = false;
 };
 
+// What the engine formula of a range reads: its text and today's sum.
+struct EngineRange {
+  std::string text;
+  int64_t sum = 0;
+  bool truncated = false; // an array formula
+};
+
+// Maps the cells in the order of the pass, so that a formula's reads are mapped before it.
 class Mapper {
 public:
   explicit Mapper(const Pass &pass) : pass_(pass) {
@@ -185,161 +182,127 @@ public:
       for (int col = 1; col <= COLUMN_COUNT; ++col) {
         size_t place = to_index(pass_place(col, row));
         written_[place] = written_cell(cell_text(col, row), pass_.results[place]);
+        engine_[place] = engine_cell(written_[place], pass_.results[place], pass_.after[place]);
       }
-    for (size_t place = 0; place < written_.size(); ++place)
-      views_[place] = engine_view(written_[place], pass_.results[place]);
   }
 
-  // The cell as written, with its formula made live where that is exact; the formula cells it
-  // reads go to references.
-  WorkbookCell map(int col, int row, std::vector<int> &references) const {
+  // The cell as written, with its formula made live where that is exact.
+  WorkbookCell map(int col, int row) {
     size_t place = to_index(pass_place(col, row));
-    WorkbookCell cell = written_[place];
+    WorkbookCell &cell = written_[place];
     if (cell.kind != WorkbookCellKind::FormulaValue) return cell;
-    std::optional<std::string> live = live_formula(col, row, references);
-    if (live) {
-      cell.kind = WorkbookCellKind::LiveFormula;
-      cell.text = *live;
+    if (std::optional<WorkbookCell> live = live_formula(col, row)) {
+      cell = *live;
+      Reading reading = pass_.results[place].one_decimal ? Reading::Truncated : Reading::Whole;
+      engine_[place] = {reading, pass_.results[place].value, true};
     }
     return cell;
   }
 
 private:
-  // The operand value that the pass gave the formula at place `reader` when it read `place`.
-  int32_t read_by_pass(int place, int reader) const {
-    return place < reader ? pass_.after[to_index(place)] : pass_.before[to_index(place)];
+  // The engine cell at place as the formula at reader reads it.
+  EngineCell read(int place, int reader) const {
+    EngineCell cell = engine_[to_index(place)];
+    if (place == reader || (cell.formula && place > reader)) cell.reading = Reading::Unreadable;
+    return cell;
   }
 
-  bool is_formula_place(int place) const { return pass_.results[to_index(place)].formula; }
-
-  std::optional<EngineOperand> operand(std::string_view text, int reader,
-                                       std::vector<int> &references) const {
+  std::optional<EngineOperand> operand(std::string_view text, int reader) const {
     if (is_number_literal(text)) {
       int32_t value = parse_number(text).value;
-      return EngineOperand{literal_text(value), value, true};
+      return EngineOperand{literal_text(value), value};
     }
     CellRef ref = parse_cell_ref(text);
-    int place = pass_place(ref.col, ref.row);
-    if (place == reader) return std::nullopt;
-    const EngineView &view = views_[to_index(place)];
-    if (!view.wrapper || view.operand != read_by_pass(place, reader)) return std::nullopt;
-    if (is_formula_place(place)) references.push_back(place);
+    EngineCell cell = read(pass_place(ref.col, ref.row), reader);
     std::string name = cell_reference(ref.col, ref.row);
-    std::string wrapped =
-        view.wrapper->empty() ? name : std::string(*view.wrapper) + "(" + name + ")";
-    return EngineOperand{wrapped, view.operand, false};
-  }
-
-  std::optional<std::string> live_formula(int col, int row, std::vector<int> &references) const {
-    std::string_view text = cell_text(col, row);
-    FormulaParts parts = parse_formula(text);
-    const FormulaResult &result = pass_.results[to_index(pass_place(col, row))];
-    int reader = pass_place(col, row);
-    if (formula_function(parts.form)) return range_formula(parts, result, reader, references);
-    std::optional<EngineOperand> left = operand(parts.first, reader, references);
-    if (!left) return std::nullopt;
-    if (parts.form == FormulaForm::SingleOperand) {
-      if (left->value != result.value) return std::nullopt;
-      return "=" + left->text;
+    switch (cell.reading) {
+    case Reading::Whole: return EngineOperand{name, cell.whole};
+    case Reading::Truncated: return EngineOperand{"TRUNC(" + name + ")", cell.whole};
+    case Reading::Label:
+    case Reading::Unreadable: break;
     }
-    std::optional<EngineOperand> right = operand(parts.second, reader, references);
-    if (!right) return std::nullopt;
-    if (parts.op == '/') return quotient_formula(*left, *right, result);
-    int64_t exact = parts.op == '+'   ? left->value + right->value
-                    : parts.op == '-' ? left->value - right->value
-                                      : left->value * right->value;
-    if (exact != result.value) return std::nullopt;
-    return "=" + left->text + parts.op + right->text;
+    return std::nullopt;
   }
 
-  // A divisor that is a cell may be 0, which mta divides into 0.0; a literal 0 has no formula.
-  static std::optional<std::string> quotient_formula(const EngineOperand &a, const EngineOperand &n,
-                                                     const FormulaResult &result) {
-    if (n.literal && n.value == 0) return std::nullopt;
-    int64_t tenths = n.value == 0 ? 0 : rounded_tenths(a.value, n.value);
-    if (tenths != result.tenths) return std::nullopt;
-    std::string rounded = "ROUND(" + a.text + "*10/" + n.text + ",0)/10";
-    if (n.literal) return "=" + rounded;
-    return "=IF(" + n.text + "=0,0," + rounded + ")";
-  }
-
-  std::optional<std::string> range_formula(const FormulaParts &parts, const FormulaResult &result,
-                                           int reader, std::vector<int> &references) const {
-    CellRef from = parse_cell_ref(parts.first);
-    CellRef to = parse_cell_ref(parts.second);
-    CellRef low{std::min(from.col, to.col), std::min(from.row, to.row)};
-    CellRef high{std::max(from.col, to.col), std::max(from.row, to.row)};
-    int64_t sum = 0;
+  // SUM skips a label, which mta must read as 0; TRUNC of a label is no number.
+  std::optional<EngineRange> range(CellRef low, CellRef high, int reader) const {
+    EngineRange range;
+    bool label = false;
     for (int row = low.row; row <= high.row; ++row)
       for (int col = low.col; col <= high.col; ++col) {
-        int place = pass_place(col, row);
-        if (place == reader) return std::nullopt;
-        const EngineView &view = views_[to_index(place)];
-        int32_t read = read_by_pass(place, reader);
-        if (!view.in_sum || *view.in_sum != read) return std::nullopt;
-        if (is_formula_place(place)) references.push_back(place);
-        sum += read;
+        EngineCell cell = read(pass_place(col, row), reader);
+        if (cell.reading == Reading::Unreadable) return std::nullopt;
+        if (cell.reading == Reading::Label && cell.whole != 0) return std::nullopt;
+        label = label || cell.reading == Reading::Label;
+        range.truncated = range.truncated || cell.reading == Reading::Truncated;
+        if (cell.reading != Reading::Label) range.sum += cell.whole;
       }
-    if (!fits_32_bits(sum)) return std::nullopt;
-    std::string range =
-        "SUM(" + cell_reference(low.col, low.row) + ":" + cell_reference(high.col, high.row) + ")";
-    if (parts.form == FormulaForm::Sum) return "=" + range;
-    // A function the engine is given no formula for is written as its value.
-    if (parts.form != FormulaForm::Average) return std::nullopt;
-    int count = (high.row - low.row) + (high.col - low.col) + 1;
-    if (rounded_tenths(sum, count) != result.tenths) return std::nullopt;
-    return "=ROUND(" + range + "*10/" + std::to_string(count) + ",0)/10";
+    if (label && range.truncated) return std::nullopt;
+    range.text = cell_reference(low.col, low.row) + ":" + cell_reference(high.col, high.row);
+    if (range.truncated) range.text = "TRUNC(" + range.text + ")";
+    return range;
+  }
+
+  // The holes of the formula's form and the values its exact result is computed from.
+  struct Filled {
+    FormHoles holes;
+    int64_t a = 0;
+    int64_t b = 0;
+    bool array = false;
+  };
+
+  std::optional<Filled> fill(const FormulaParts &parts, int reader) const {
+    Filled filled;
+    if (formula_function(parts.form)) {
+      CellRef from = parse_cell_ref(parts.first);
+      CellRef to = parse_cell_ref(parts.second);
+      CellRef low{std::min(from.col, to.col), std::min(from.row, to.row)};
+      CellRef high{std::max(from.col, to.col), std::max(from.row, to.row)};
+      std::optional<EngineRange> cells = range(low, high, reader);
+      if (!cells) return std::nullopt;
+      int count = (high.row - low.row) + (high.col - low.col) + 1;
+      filled.holes.r = cells->text;
+      filled.holes.n = std::to_string(count);
+      filled.a = cells->sum;
+      filled.b = count;
+      filled.array = cells->truncated;
+      return filled;
+    }
+    std::optional<EngineOperand> left = operand(parts.first, reader);
+    if (!left) return std::nullopt;
+    filled.holes.a = left->text;
+    filled.a = left->value;
+    if (parts.form == FormulaForm::SingleOperand) return filled;
+    std::optional<EngineOperand> right = operand(parts.second, reader);
+    if (!right) return std::nullopt;
+    filled.holes.b = right->text;
+    filled.b = right->value;
+    return filled;
+  }
+
+  std::optional<WorkbookCell> live_formula(int col, int row) const {
+    FormulaParts parts = parse_formula(cell_text(col, row));
+    const WorkbookForm *form = workbook_form(parts.form, parts.op);
+    if (!form) return std::nullopt;
+    int reader = pass_place(col, row);
+    std::optional<Filled> filled = fill(parts, reader);
+    if (!filled) return std::nullopt;
+    const FormulaResult &result = pass_.results[to_index(reader)];
+    int64_t exact = form->exact(filled->a, filled->b);
+    bool decimal = shows_one_decimal(parts.form, parts.op);
+    if (!fits_32_bits(filled->a) || exact != (decimal ? result.tenths : result.value))
+      return std::nullopt;
+    WorkbookCell cell = written_[to_index(reader)];
+    cell.kind = WorkbookCellKind::LiveFormula;
+    cell.text = "=" + fill_form(form->pattern, filled->holes);
+    if (filled->array) cell.text = "{" + cell.text + "}";
+    cell.array = filled->array;
+    return cell;
   }
 
   const Pass &pass_;
   std::vector<WorkbookCell> written_ = std::vector<WorkbookCell>(CELL_COUNT);
-  std::vector<EngineView> views_ = std::vector<EngineView>(CELL_COUNT);
-};
-
-// Live formulas that read each other in a circle (possible only through cells later in the pass
-// whose values the pass left as they were) would be a circular reference to the engine: the
-// formula whose reference closes a circle is written as its value instead. Places are pass places;
-// every formula lies inside the used extent.
-class CircleBreaker {
-public:
-  CircleBreaker(WorkbookSheet &sheet_cells, const std::vector<std::vector<int>> &reads)
-      : sheet_(sheet_cells), reads_(reads) {}
-
-  void run() {
-    for (int row = 1; row <= sheet_.rows; ++row)
-      for (int col = 1; col <= sheet_.cols; ++col)
-        if (mark_[to_index(pass_place(col, row))] == Mark::Unseen) visit(col, row);
-  }
-
-private:
-  enum class Mark { Unseen, Open, Done };
-
-  WorkbookCell &cell(int col, int row) {
-    return sheet_.cells[to_index((row - 1) * sheet_.cols + (col - 1))];
-  }
-
-  void visit(int col, int row) {
-    int place = pass_place(col, row);
-    mark_[to_index(place)] = Mark::Open;
-    WorkbookCell &reader = cell(col, row);
-    for (int read : reads_[to_index(place)]) {
-      if (reader.kind != WorkbookCellKind::LiveFormula) break;
-      int read_col = read % COLUMN_COUNT + 1;
-      int read_row = read / COLUMN_COUNT + 1;
-      if (cell(read_col, read_row).kind != WorkbookCellKind::LiveFormula) continue;
-      if (mark_[to_index(read)] == Mark::Open) {
-        reader.kind = WorkbookCellKind::FormulaValue;
-        reader.text = std::string(cell_text(col, row));
-      } else if (mark_[to_index(read)] == Mark::Unseen) {
-        visit(read_col, read_row);
-      }
-    }
-    mark_[to_index(place)] = Mark::Done;
-  }
-
-  WorkbookSheet &sheet_;
-  const std::vector<std::vector<int>> &reads_;
-  std::vector<Mark> mark_ = std::vector<Mark>(CELL_COUNT, Mark::Unseen);
+  std::vector<EngineCell> engine_ = std::vector<EngineCell>(CELL_COUNT);
 };
 
 } // namespace
@@ -351,10 +314,7 @@ WorkbookSheet workbook_sheet() {
   WorkbookSheet result;
   result.cols = sheet.used_extent.col;
   result.rows = sheet.used_extent.row;
-  std::vector<std::vector<int>> reads(CELL_COUNT);
   for (int row = 1; row <= result.rows; ++row)
-    for (int col = 1; col <= result.cols; ++col)
-      result.cells.push_back(mapper.map(col, row, reads[to_index(pass_place(col, row))]));
-  CircleBreaker(result, reads).run();
+    for (int col = 1; col <= result.cols; ++col) result.cells.push_back(mapper.map(col, row));
   return result;
 }

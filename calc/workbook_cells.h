@@ -1,21 +1,18 @@
 // How the calculated sheet goes into a workbook that another engine recalculates. A formula is
-// written as the engine's own formula wherever the engine computes exactly mta's value from what
-// the workbook holds; otherwise the cell holds the value and keeps the mta formula for a comment.
-//
-// The values are those of one more pass over the sheet, row by row, as the report and a redraw
-// make it after a load. The engine sees, for every cell a formula reads, the value the workbook
-// holds there; a formula is live only when that is what the pass read:
-// - a number text is a number only when its value and number format give back its text; a text
-//   ("5kg", "１２", "1-2") is no operand (engines differ in which texts they read as numbers), and
-//   in a range, where SUM skips it, it matches only when mta reads 0 from it;
-// - "12.9" is read through TRUNC, a one-decimal result too (its stored value is the integer part);
-//   in a range, where SUM reads the number itself, only an integer matches;
-// - a cell later in the pass was read with its value from before the pass: a match only when the
-//   pass left that value as it was; the formula's own cell never matches (the engine would find
-//   it circular), and references that would go round in a circle are broken by writing values;
-// - the result must be mta's: no 32-bit wrapping on the way, and "/" and @AVG rounded to one
-//   decimal exactly as mta rounds (halves away from zero); a divisor that is 0 gives 0.0 (IF), a
-//   literal divisor 0 is no formula worth writing.
+// written as the engine's own formula (its form from calc/workbook_forms.h) wherever the engine
+// computes mta's value for every whole-number input, not only for today's; otherwise the cell
+// holds the value and keeps the mta formula for a comment. The decision comes from the formulas:
+// - a cell that may hold a first decimal (a quotient, an @AVG, a number written with a decimal
+//   point) is read through TRUNC, as mta reads its integer part; a range that holds one is summed
+//   through TRUNC of each cell, in an array formula;
+// - the pass over the sheet goes row by row; a formula that reads a formula later in the pass or
+//   its own cell read a value from before the pass, which the engine does not have: it is written
+//   as its value, and so is every formula that reads one written as its value;
+// - a label is no operand (engines differ in which texts they read as numbers); in a range, where
+//   SUM skips it, it counts only when mta reads 0 from it and no TRUNC is needed;
+// - the result must be mta's for today's values: none wraps at 32 bits on the way.
+// Labels or decimals that someone types into an input in another engine are read as that engine
+// reads them.
 #pragma once
 
 #include <string>
@@ -37,9 +34,11 @@ struct WorkbookCell {
   double number = 0;
   // The number format that shows it as mta does: "0", "0.0", "000", "0.00"; empty for a text.
   std::string format;
-  // Text: the cell's text (Shift-JIS). LiveFormula: the engine formula, "=B1*2".
+  // Text: the cell's text (Shift-JIS). LiveFormula: the engine formula, "=B1*2", or for an array
+  // formula "{=SUM(TRUNC(A1:A3))}".
   // FormulaValue: the mta formula (Shift-JIS), for the comment.
   std::string text;
+  bool array = false; // a LiveFormula that is an array formula
 };
 
 struct WorkbookSheet {

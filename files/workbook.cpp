@@ -37,8 +37,12 @@ public:
       lib_.worksheet_write_string(worksheet_, r, c, cp932::to_utf8(cell.text).c_str(), nullptr);
       return;
     case WorkbookCellKind::LiveFormula:
-      lib_.worksheet_write_formula_num(worksheet_, r, c, cell.text.c_str(), format(cell.format),
-                                       cell.number);
+      if (cell.array)
+        lib_.worksheet_write_array_formula_num(worksheet_, r, c, r, c, cell.text.c_str(),
+                                               format(cell.format), cell.number);
+      else
+        lib_.worksheet_write_formula_num(worksheet_, r, c, cell.text.c_str(), format(cell.format),
+                                         cell.number);
       return;
     case WorkbookCellKind::FormulaValue:
       lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));

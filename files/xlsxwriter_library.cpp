@@ -18,6 +18,8 @@ bool find_all(void *handle, XlsxWriterLibrary &library) {
          find_symbol(handle, "worksheet_write_number", library.worksheet_write_number) &&
          find_symbol(handle, "worksheet_write_string", library.worksheet_write_string) &&
          find_symbol(handle, "worksheet_write_formula_num", library.worksheet_write_formula_num) &&
+         find_symbol(handle, "worksheet_write_array_formula_num",
+                     library.worksheet_write_array_formula_num) &&
          find_symbol(handle, "worksheet_write_comment", library.worksheet_write_comment) &&
          find_symbol(handle, "lxw_strerror", library.lxw_strerror);
 }

@@ -18,6 +18,7 @@ struct XlsxWriterLibrary {
   decltype(&::worksheet_write_number) worksheet_write_number;
   decltype(&::worksheet_write_string) worksheet_write_string;
   decltype(&::worksheet_write_formula_num) worksheet_write_formula_num;
+  decltype(&::worksheet_write_array_formula_num) worksheet_write_array_formula_num;
   decltype(&::worksheet_write_comment) worksheet_write_comment;
   decltype(&::lxw_strerror) lxw_strerror;
 };

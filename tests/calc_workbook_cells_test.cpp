@@ -41,8 +41,8 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
       {{{"A1", "10"}, {"A5", "@AVG(A1..A4)"}}, "A5", "=ROUND(SUM(A1:A4)*10/4,0)/10", 2.5},
       {{{"A1", "7"}, {"B1", "2"}, {"C1", "+A1/B1"}}, "C1", "=IF(B1=0,0,ROUND(A1*10/B1,0)/10)", 3.5},
       {{{"A1", "5"}, {"C1", "+A1/B1"}}, "C1", "=IF(B1=0,0,ROUND(A1*10/B1,0)/10)", 0},
-      {{{"A1", "-1"}, {"C1", "+A1/2"}}, "C1", "=ROUND(A1*10/2,0)/10", -0.5},
-      {{{"A1", "1"}, {"C1", "+A1/20"}}, "C1", "=ROUND(A1*10/20,0)/10", 0.1},
+      {{{"A1", "-1"}, {"C1", "+A1/2"}}, "C1", "=IF(2=0,0,ROUND(A1*10/2,0)/10)", -0.5},
+      {{{"A1", "1"}, {"C1", "+A1/20"}}, "C1", "=IF(20=0,0,ROUND(A1*10/20,0)/10)", 0.1},
       {{{"C1", "+7/2"}, {"D1", "+C1*10"}}, "D1", "=TRUNC(C1)*10", 30},
       {{{"A1", "12.9"}, {"B1", "+A1*2"}}, "B1", "=TRUNC(A1)*2", 24},
       {{{"A1", "日本"_sj}, {"A2", "12"}, {"A3", "@SUM(A1..A2)"}}, "A3", "=SUM(A1:A2)", 12},
@@ -52,8 +52,24 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
       {{{"A7", "4"}, {"B1", "+A007+C１"_sj}}, "B1", "=A7+C1", 4},
       {{{"B1", "@SUM(A1..A9)xyz"}}, "B1", "=SUM(A1:A9)", 0},
       {{{"A1", "+５"_sj}}, "A1", "=5", 5},
-      // A formula further down, which the pass left as it was (a total above its rows).
-      {{{"A1", "@SUM(A2..A3)"}, {"A2", "+B2*2"}, {"B2", "4"}, {"A3", "1"}}, "A1", "=SUM(A2:A3)", 9},
+      // Inputs further down (a total above its rows).
+      {{{"A1", "@SUM(A2..A3)"}, {"A2", "4"}, {"A3", "1"}}, "A1", "=SUM(A2:A3)", 5},
+      {{{"A1", "+B2*2"}, {"B2", "4"}}, "A1", "=B2*2", 8},
+      // A quotient or an average read through its integer part, also where it is whole today.
+      {{{"A1", "8"}, {"B1", "2"}, {"C1", "+A1/B1"}, {"D1", "+C1*3"}}, "D1", "=TRUNC(C1)*3", 12},
+      {{{"A1", "8"}, {"B1", "2"}, {"B2", "+A1/B1"}, {"B3", "@SUM(B1..B2)"}},
+       "B3",
+       "{=SUM(TRUNC(B1:B2))}",
+       6},
+      {{{"A1", "7"}, {"A2", "@AVG(A1..A1)"}, {"A3", "@AVG(A1..A2)"}},
+       "A3",
+       "{=ROUND(SUM(TRUNC(A1:A2))*10/2,0)/10}",
+       7},
+      {{{"A1", "7"}, {"B1", "2"}, {"C1", "+A1/B1"}, {"D1", "+C1"}}, "D1", "=TRUNC(C1)", 3},
+      {{{"A1", "12.9"}, {"A2", "@SUM(A1..A1)"}}, "A2", "{=SUM(TRUNC(A1:A1))}", 12},
+      {{{"A1", "+7/2"}, {"A2", "@SUM(A1..A1)"}}, "A2", "{=SUM(TRUNC(A1:A1))}", 3},
+      // Division by a literal 0 gives 0.0 as a divisor cell's 0 does.
+      {{{"A1", "5"}, {"B1", "+A1/0"}}, "B1", "=IF(0=0,0,ROUND(A1*10/0,0)/10)", 0},
       // 32-bit wrapping: the engine would not wrap.
       {{{"A1", "2147483647"}, {"B1", "+A1+1"}}, "B1", "", -2147483648.0},
       {{{"A1", "65536"}, {"B1", "+A1*A1"}}, "B1", "", 0},
@@ -66,16 +82,17 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
       // A text as an operand: engines read texts differently.
       {{{"A1", "5kg"}, {"B1", "+A1*2"}}, "B1", "", 0},
       {{{"A1", " 5"}, {"B1", "+A1*2"}}, "B1", "", 0},
-      // A fraction in a range: SUM would add it as it is.
-      {{{"A1", "12.9"}, {"A2", "@SUM(A1..A1)"}}, "A2", "", 12},
-      {{{"A1", "+7/2"}, {"A2", "@SUM(A1..A1)"}}, "A2", "", 3},
-      // Division by a literal 0.
-      {{{"A1", "5"}, {"B1", "+A1/0"}}, "B1", "", 0},
+      // A label beside a cell read through TRUNC: TRUNC of a label is no number.
+      {{{"A1", "品名"_sj}, {"A2", "+7/2"}, {"A3", "@SUM(A1..A2)"}}, "A3", "", 3},
+      // A formula that reads one written as its value.
+      {{{"A1", "65536"}, {"B1", "+A1*A1"}, {"C1", "+B1+1"}}, "C1", "", 1},
+      {{{"A1", "65536"}, {"A2", "+A1*A1"}, {"A3", "@SUM(A1..A2)"}}, "A3", "", 65536},
       // Its own cell, in an operand or a range: the pass adds its value from before.
       {{{"A1", "1"}, {"A2", "2"}, {"A3", "@SUM(A1..A3)"}}, "A3", "", 6},
       {{{"A1", "+A1+1"}}, "A1", "", 2},
-      // A formula further down that the pass changed: the pass read its earlier value.
+      // A formula further down: the pass read its value from before.
       {{{"A1", "+A2"}, {"A2", "+A3"}, {"A3", "+5"}}, "A1", "", 0},
+      {{{"A1", "@SUM(A2..A3)"}, {"A2", "+B2*2"}, {"B2", "4"}, {"A3", "1"}}, "A1", "", 9},
   };
   for (const FormulaCase &c : cases) {
     fresh_sheet();
@@ -88,18 +105,15 @@ TEST_F(WorkbookCells, FormulasAreLiveExactlyWhereTheEngineGetsMtasValue) {
     } else {
       EXPECT_EQ(mapped_cell.kind, WorkbookCellKind::LiveFormula);
       EXPECT_EQ(mapped_cell.text, c.engine_formula);
+      EXPECT_EQ(mapped_cell.array, c.engine_formula.starts_with('{'));
     }
     EXPECT_EQ(mapped_cell.number, c.value);
   }
 }
 
-TEST_F(WorkbookCells, FormulasThatWouldReadEachOtherInACircleAreWrittenAsValues) {
-  // Both read each other; the pass leaves both at 0, so each alone would match.
+TEST_F(WorkbookCells, FormulasThatReadEachOtherInACircleAreWrittenAsValues) {
   WorkbookSheet result = mapped({{"A1", "+B1"}, {"B1", "+A1"}});
-  int live = (cell(result, "A1").kind == WorkbookCellKind::LiveFormula) +
-             (cell(result, "B1").kind == WorkbookCellKind::LiveFormula);
-  EXPECT_EQ(live, 1);
-  EXPECT_EQ(cell(result, "A1").kind, WorkbookCellKind::LiveFormula);
+  EXPECT_EQ(cell(result, "A1").kind, WorkbookCellKind::FormulaValue);
   EXPECT_EQ(cell(result, "B1").kind, WorkbookCellKind::FormulaValue);
 }
 
@@ -109,8 +123,9 @@ TEST_F(WorkbookCells, ResultsAreThoseOfOneMorePassAfterTheLoad) {
   EXPECT_EQ(cell(result, "A1").number, 5);
   EXPECT_EQ(cell(result, "A2").number, 5);
   EXPECT_EQ(value("A1"), 5);
-  // The pass read A2 at 5 before it and the pass left it so: a match.
-  EXPECT_EQ(cell(result, "A1").text, "=A2");
+  // A1 reads a formula further down: the engine would not read what the pass read.
+  EXPECT_EQ(cell(result, "A1").kind, WorkbookCellKind::FormulaValue);
+  EXPECT_EQ(cell(result, "A2").text, "=A3");
 }
 
 struct WrittenCase {
