@@ -21,7 +21,7 @@
 
 #include "core/cp932.h"
 #include "core/sheet.h"
-#include "files/csv.h"
+#include "tests/support/engines.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
 
@@ -163,33 +163,7 @@ void write_worksheet(const fs::path &path, const std::vector<std::string> &utf8_
     if (!line.empty() || &line != &utf8_lines.back()) out << cp932::from_utf8(line) << "\r\n";
 }
 
-// ---- Tools
-// ----------------------------------------------------------------------------------------
-
-int shell(const std::string &command) { return std::system(command.c_str()); }
-
-bool have(const std::string &program) {
-  return shell("command -v " + program + " >/dev/null 2>&1") == 0;
-}
-
-bool have_openpyxl() { return shell("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") == 0; }
-
-using Grid = std::vector<std::vector<std::string>>;
-
-// A CSV's cells without empty fields at the end of a row and empty rows at the end. Gnumeric
-// writes a negative number with U+2212 MINUS SIGN, which no CP932 text holds.
-Grid read_grid(const fs::path &path) {
-  csv::Parsed parsed = csv::parse(read_whole_file(path.string()));
-  EXPECT_EQ(parsed.fault, csv::Fault::None) << path;
-  Grid grid = parsed.records;
-  for (auto &row : grid) {
-    for (std::string &field : row)
-      if (field.starts_with("\u2212")) field = "-" + field.substr(3);
-    while (!row.empty() && row.back().empty()) row.pop_back();
-  }
-  while (!grid.empty() && grid.back().empty()) grid.pop_back();
-  return grid;
-}
+using namespace engines;
 
 // mta's values from its CSV: a label that another spreadsheet would take for a formula has an
 // apostrophe in front there (as --import takes it off), none in the workbook.
@@ -201,32 +175,10 @@ Grid values_of_csv(const fs::path &path) {
   return grid;
 }
 
-std::string field_at(const Grid &grid, size_t row, size_t col) {
-  return row < grid.size() && col < grid[row].size() ? grid[row][col] : "";
-}
-
 struct Comparison {
   int cells = 0;
   std::vector<std::string> differences;
 };
-
-// Where a grid's first non-empty row and column are: Gnumeric writes its CSV from there.
-struct Corner {
-  size_t row = 0;
-  size_t col = 0;
-};
-
-Corner first_used_cell(const Grid &grid) {
-  Corner corner{grid.size(), SIZE_MAX};
-  for (size_t row = 0; row < grid.size(); ++row)
-    for (size_t col = 0; col < grid[row].size(); ++col)
-      if (!grid[row][col].empty()) {
-        corner.row = std::min(corner.row, row);
-        corner.col = std::min(corner.col, col);
-      }
-  if (corner.col == SIZE_MAX) corner.col = 0;
-  return corner;
-}
 
 // Every cell of both grids, the engine's from the corner on; a difference names the file, the
 // cell, both values and the cell's text.
@@ -251,8 +203,6 @@ void compare(const std::string &name, const Grid &expected, const Grid &engine, 
     }
   }
 }
-
-std::string quoted(const fs::path &path) { return "'" + path.string() + "'"; }
 
 // ---- The exported sheets, shared by the tests --------------------------------------------------
 
@@ -323,40 +273,12 @@ protected:
     return comparison;
   }
 
-  // Gnumeric's CSV of every workbook, four at a time, as shown in each cell's number format.
   static void gnumeric(const fs::path &out, bool recalculate) {
-    fs::create_directories(out);
-    std::string command = "cd " + quoted(dir("xlsx")) +
-                          " && ls *.xlsx | LC_ALL=C.UTF-8 xargs -P 4 -I{} sh -c 'ssconvert " +
-                          (recalculate ? "--recalc " : "") +
-                          "-T Gnumeric_stf:stf_assistant -O \"format=preserve separator=, "
-                          "eol=unix\" \"$1\" \"" +
-                          out.string() + "/${1%.xlsx}.csv\" 2>/dev/null' _ {}";
-    ASSERT_EQ(shell(command), 0);
+    ASSERT_TRUE(gnumeric_csv(dir("xlsx"), out, recalculate));
   }
 
-  // LibreOffice's CSV of the first workbooks, in one soffice run with a profile of its own that
-  // recalculates every file it loads (headless, it shows the cached values otherwise).
   static void libreoffice(const fs::path &out, const std::vector<fs::path> &workbooks) {
-    fs::path profile = dir("lo-profile");
-    fs::create_directories(profile / "user");
-    std::ofstream(profile / "user/registrymodifications.xcu")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-           "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
-           "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>\n"
-           "</oor:items>\n";
-    std::string files;
-    for (const fs::path &workbook : workbooks) files += " " + quoted(workbook);
-    // Comma, quote, UTF-8, from row 1, cells as shown.
-    std::string command = "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
-                          profile.string() +
-                          " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,"
-                          "0,false,true,true' --outdir " +
-                          quoted(out) + files + " >/dev/null 2>&1";
-    ASSERT_EQ(shell(command), 0);
+    ASSERT_TRUE(libreoffice_csv(dir(""), out, workbooks));
   }
 
   static void expect_agreement(const Comparison &comparison, size_t sheets) {
