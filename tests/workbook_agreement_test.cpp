@@ -15,10 +15,13 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calc/formula_functions.h"
+#include "calc/workbook_forms.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "tests/support/engines.h"
@@ -127,12 +130,19 @@ private:
     return name(col, low) + ".." + name(col, high);
   }
 
+  // Any function of the table, so that a new one is tried against both engines.
+  std::string function_name() {
+    std::span<const FormulaFunction> functions = formula_functions();
+    return std::string(
+        functions[static_cast<size_t>(pick(0, static_cast<int>(functions.size()) - 1))].name);
+  }
+
   std::string formula() {
     std::string lead = chance(80) ? "+" : "@";
     int roll = pick(1, 100);
     if (roll <= 8) return any(INVALID_FORMULAS);
     if (roll <= 12) return "@SUM(" + range() + ")xyz";
-    if (roll <= 40) return std::string(chance(50) ? "@SUM(" : "@AVG(") + range() + ")";
+    if (roll <= 40) return function_name() + "(" + range() + ")";
     if (roll <= 48) return lead + operand();
     const char ops[] = "+-*//";
     return lead + operand() + ops[pick(0, 4)] + operand();
@@ -329,6 +339,18 @@ TEST_F(WorkbookAgreement, LibreOfficeRecalculatesTheExamplesAndASampleToMtasValu
     workbooks.push_back(dir("xlsx") / ((*sheets_)[i].stem + ".xlsx"));
   libreoffice(dir("libreoffice"), workbooks);
   expect_agreement(compare_all(dir("libreoffice"), count, false), count);
+}
+
+// The functions that the export writes as their values, with the formula in a comment; every
+// other function has a workbook form, which the random sheets try against both engines.
+const std::vector<std::string_view> FUNCTIONS_BY_VALUE = {};
+
+TEST(WorkbookFunctions, EveryFunctionHasAWorkbookFormOrIsListedAsExportedByValue) {
+  for (const FormulaFunction &function : formula_functions()) {
+    bool listed = std::find(FUNCTIONS_BY_VALUE.begin(), FUNCTIONS_BY_VALUE.end(), function.name) !=
+                  FUNCTIONS_BY_VALUE.end();
+    EXPECT_NE(workbook_form(function.form, 0) != nullptr, listed) << function.name;
+  }
 }
 
 // A workbook whose cached value is wrong: each engine must show what it calculates, or the checks
