@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <set>
 #include <sys/stat.h>
@@ -28,9 +29,16 @@
 
 namespace {
 
-// What a writer returns: empty when the file at path was written, else the reason. stem names
-// the sheet.
-using FormatWriter = std::string (*)(const std::string &path, const std::string &stem);
+// The FILE a writer converts: the stem names the sheet; created is the time a workbook records,
+// SOURCE_DATE_EPOCH when it is set, else the FILE's modification time, so that the same FILE
+// gives the same bytes.
+struct Source {
+  std::string stem;
+  time_t created = 0;
+};
+
+// What a writer returns: empty when the file at path was written, else the reason.
+using FormatWriter = std::string (*)(const std::string &path, const Source &source);
 
 // Empty when the format can be written; else why not, for the user (a library it needs is missing).
 using FormatCheck = std::string (*)();
@@ -42,7 +50,7 @@ struct TargetFormat {
   FormatCheck missing; // null for a format that needs nothing but the program
 };
 
-std::string write_csv(const std::string &path, const std::string &) {
+std::string write_csv(const std::string &path, const Source &) {
   FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return std::strerror(errno);
   StreamLineSink sink(file, OutputBytes::Utf8);
@@ -53,8 +61,8 @@ std::string write_csv(const std::string &path, const std::string &) {
 }
 
 // The sheet named after the file, as the locale spells its name.
-std::string write_xlsx(const std::string &path, const std::string &stem) {
-  return write_workbook(path, cp932::from_locale(stem)).error;
+std::string write_xlsx(const std::string &path, const Source &source) {
+  return write_workbook(path, cp932::from_locale(source.stem), source.created).error;
 }
 
 constexpr TargetFormat TARGET_FORMATS[] = {
@@ -95,6 +103,14 @@ std::vector<FileIdentity> input_identities(const std::vector<std::string> &files
   return inputs;
 }
 
+time_t created_time(const std::string &host_path) {
+  const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch && *epoch && std::strspn(epoch, "0123456789") == std::strlen(epoch))
+    return static_cast<time_t>(std::strtoll(epoch, nullptr, 10));
+  struct stat st;
+  return ::stat(host_path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
 std::string stem_of(const std::string &host_path) {
   std::string name = name_of(host_path);
   size_t dot = name.rfind('.');
@@ -105,13 +121,13 @@ std::string stem_of(const std::string &host_path) {
 // then replace the output whole, as a save replaces a worksheet (dos/replace_file.h): a failed
 // conversion leaves an older output as it was.
 std::string write_replacing(const std::string &target, const TargetFormat &format,
-                            const std::string &stem) {
+                            const Source &source) {
   const char *tmp = std::getenv("TMPDIR");
   std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/mta-convert-XXXXXX";
   int fd = mkstemp(scratch.data());
   if (fd < 0) return std::strerror(errno);
   close(fd);
-  std::string error = format.write(scratch, stem);
+  std::string error = format.write(scratch, source);
   std::string bytes;
   bool read = read_whole_file(scratch, bytes);
   int read_error = errno;
@@ -179,7 +195,8 @@ bool convert_one(Conversion &conversion, const std::string &file, const std::str
     report_failure(file, shown + " is the output of an earlier FILE of the same name");
     return false;
   }
-  std::string error = write_replacing(output, conversion.format, stem);
+  Source source{stem, created_time(host_path)};
+  std::string error = write_replacing(output, conversion.format, source);
   // The writer's buffers (a workbook's zip and deflate state, some 330 KiB) are free again, but
   // the pages they held stay dirty among the run's lists; handed back, a run over many files
   // costs what one does.

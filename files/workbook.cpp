@@ -3,6 +3,7 @@
 // recalculate shows mta's numbers.
 #include "files/workbook.h"
 
+#include <algorithm>
 #include <map>
 
 #include "calc/workbook_cells.h"
@@ -34,7 +35,8 @@ public:
       lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));
       return;
     case WorkbookCellKind::Text:
-      lib_.worksheet_write_string(worksheet_, r, c, cp932::to_utf8(cell.text).c_str(), nullptr);
+      lib_.worksheet_write_string(worksheet_, r, c,
+                                  workbook_text(cp932::to_utf8(cell.text)).c_str(), nullptr);
       return;
     case WorkbookCellKind::LiveFormula:
       if (cell.array)
@@ -46,7 +48,8 @@ public:
       return;
     case WorkbookCellKind::FormulaValue:
       lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));
-      lib_.worksheet_write_comment(worksheet_, r, c, cp932::to_utf8(cell.text).c_str());
+      lib_.worksheet_write_comment(worksheet_, r, c,
+                                   workbook_text(cp932::to_utf8(cell.text)).c_str());
       return;
     }
   }
@@ -78,25 +81,68 @@ size_t utf8_prefix(std::string_view text, size_t n) {
   return at;
 }
 
+// A C0 or C1 control character (U+0080-U+009F is C2 80-C2 9F in UTF-8): the length of its bytes.
+size_t control_length(std::string_view text, size_t at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(at) < 0x20 || byte(at) == 0x7F) return 1;
+  if (byte(at) == 0xC2 && at + 1 < text.size() && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9F)
+    return 2;
+  return 0;
+}
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_history(std::string_view name) {
+  constexpr std::string_view RESERVED = "history";
+  return name.size() == RESERVED.size() &&
+         std::equal(name.begin(), name.end(), RESERVED.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
 } // namespace
 
 std::string workbook_writer_missing() { return xlsxwriter_missing(); }
 
 std::string workbook_sheet_name(std::string_view utf8_name) {
-  std::string name(utf8_name.substr(0, utf8_prefix(utf8_name, MAX_SHEET_NAME)));
+  std::string plain;
+  for (size_t at = 0; at < utf8_name.size();) {
+    size_t control = control_length(utf8_name, at);
+    plain += control ? '_' : utf8_name[at];
+    at += control ? control : 1;
+  }
+  std::string name(plain.substr(0, utf8_prefix(plain, MAX_SHEET_NAME)));
   for (char &c : name)
     if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos) c = '_';
   if (name.starts_with('\'')) name.front() = '_';
   if (name.ends_with('\'')) name.back() = '_';
+  if (is_history(name)) name += '_';
   return name.empty() ? "Sheet1" : name;
 }
 
-WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name) {
+std::string workbook_text(std::string_view utf8_text) {
+  std::string text;
+  for (size_t at = 0; at < utf8_text.size(); ++at) {
+    std::string_view rest = utf8_text.substr(at);
+    if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' &&
+        std::all_of(rest.begin() + 2, rest.begin() + 6, is_hex))
+      text += "_x005F";
+    text += utf8_text[at];
+  }
+  return text;
+}
+
+WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name,
+                               time_t created) {
   const XlsxWriterLibrary *lib = xlsxwriter_library();
   if (!lib) return {false, xlsxwriter_missing()};
   WorkbookSheet cells = workbook_sheet();
   lxw_workbook *workbook = lib->workbook_new(host_path.c_str());
   if (!workbook) return {false, "cannot start the workbook"};
+  lxw_doc_properties properties{};
+  properties.created = created;
+  lib->workbook_set_properties(workbook, &properties);
   std::string name = workbook_sheet_name(cp932::to_utf8(sheet_name));
   lxw_worksheet *worksheet = lib->workbook_add_worksheet(workbook, name.c_str());
   if (!worksheet) worksheet = lib->workbook_add_worksheet(workbook, nullptr);

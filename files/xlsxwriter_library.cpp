@@ -13,6 +13,7 @@ bool find_all(void *handle, XlsxWriterLibrary &library) {
          find_symbol(handle, "workbook_add_worksheet", library.workbook_add_worksheet) &&
          find_symbol(handle, "workbook_add_format", library.workbook_add_format) &&
          find_symbol(handle, "workbook_close", library.workbook_close) &&
+         find_symbol(handle, "workbook_set_properties", library.workbook_set_properties) &&
          find_symbol(handle, "format_set_num_format", library.format_set_num_format) &&
          find_symbol(handle, "worksheet_set_column", library.worksheet_set_column) &&
          find_symbol(handle, "worksheet_write_number", library.worksheet_write_number) &&

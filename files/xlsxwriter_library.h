@@ -13,6 +13,7 @@ struct XlsxWriterLibrary {
   decltype(&::workbook_add_worksheet) workbook_add_worksheet;
   decltype(&::workbook_add_format) workbook_add_format;
   decltype(&::workbook_close) workbook_close;
+  decltype(&::workbook_set_properties) workbook_set_properties;
   decltype(&::format_set_num_format) format_set_num_format;
   decltype(&::worksheet_set_column) worksheet_set_column;
   decltype(&::worksheet_write_number) worksheet_write_number;

@@ -66,12 +66,13 @@ Corner first_used_cell(const Grid &grid) {
 
 bool gnumeric_csv(const fs::path &xlsx_dir, const fs::path &out, bool recalculate) {
   fs::create_directories(out);
-  std::string command = "cd " + quoted(xlsx_dir) +
-                        " && ls *.xlsx | LC_ALL=C.UTF-8 xargs -P 4 -I{} sh -c 'ssconvert " +
-                        (recalculate ? "--recalc " : "") +
-                        "-T Gnumeric_stf:stf_assistant -O \"format=preserve separator=, "
-                        "eol=unix\" \"$1\" \"" +
-                        out.string() + "/${1%.xlsx}.csv\" 2>/dev/null' _ {}";
+  std::string command =
+      "cd " + quoted(xlsx_dir) +
+      " && printf '%s\\0' *.xlsx | LC_ALL=C.UTF-8 xargs -0 -P 4 -I{} sh -c 'ssconvert " +
+      (recalculate ? "--recalc " : "") +
+      "-T Gnumeric_stf:stf_assistant -O \"format=preserve separator=, "
+      "eol=unix\" \"$1\" \"" +
+      out.string() + "/${1%.xlsx}.csv\" 2>/dev/null' _ {}";
   return shell(command) == 0;
 }
 
