@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <malloc.h>
 #include <set>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -37,8 +39,14 @@ struct Source {
   time_t created = 0;
 };
 
-// What a writer returns: empty when the file at path was written, else the reason.
-using FormatWriter = std::string (*)(const std::string &path, const Source &source);
+// What failed: the reason (empty when the file was written) and the path it concerns, when that
+// is not the output.
+struct WriteError {
+  std::string reason;
+  std::string path;
+};
+
+using FormatWriter = WriteError (*)(const std::string &path, const Source &source);
 
 // Empty when the format can be written; else why not, for the user (a library it needs is missing).
 using FormatCheck = std::string (*)();
@@ -50,19 +58,20 @@ struct TargetFormat {
   FormatCheck missing; // null for a format that needs nothing but the program
 };
 
-std::string write_csv(const std::string &path, const Source &) {
+WriteError write_csv(const std::string &path, const Source &) {
   FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
+  if (!file) return {std::strerror(errno), ""};
   StreamLineSink sink(file, OutputBytes::Utf8);
   csv_writer()(sink);
   std::string error = sink.finish();
   if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
-  return error;
+  return {error, ""};
 }
 
 // The sheet named after the file, as the locale spells its name.
-std::string write_xlsx(const std::string &path, const Source &source) {
-  return write_workbook(path, cp932::from_locale(source.stem), source.created).error;
+WriteError write_xlsx(const std::string &path, const Source &source) {
+  WorkbookOutcome outcome = write_workbook(path, cp932::from_locale(source.stem), source.created);
+  return {outcome.error, outcome.failed_path};
 }
 
 constexpr TargetFormat TARGET_FORMATS[] = {
@@ -117,25 +126,63 @@ std::string stem_of(const std::string &host_path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// The writer fills a scratch file of its own (a workbook library writes to a path); its bytes
-// then replace the output whole, as a save replaces a worksheet (dos/replace_file.h): a failed
-// conversion leaves an older output as it was.
-std::string write_replacing(const std::string &target, const TargetFormat &format,
-                            const Source &source) {
-  const char *tmp = std::getenv("TMPDIR");
-  std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/mta-convert-XXXXXX";
-  int fd = mkstemp(scratch.data());
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  std::string error = format.write(scratch, source);
+// While a conversion runs, the signals that would end the program wait (the library's temporary
+// files have names for a moment), and a file grown beyond the limit of the process (SIGXFSZ,
+// ulimit -f) is a write error, not the end.
+class ConversionSignals {
+public:
+  ConversionSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                       SIGPROF, SIGXCPU, SIGPIPE})
+      sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &saved_mask_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved_xfsz_);
+  }
+  ~ConversionSignals() {
+    sigaction(SIGXFSZ, &saved_xfsz_, nullptr);
+    sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+  ConversionSignals(const ConversionSignals &) = delete;
+  ConversionSignals &operator=(const ConversionSignals &) = delete;
+
+private:
+  sigset_t saved_mask_;
+  struct sigaction saved_xfsz_ {};
+};
+
+bool read_from_start(int fd, std::string &bytes) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+}
+
+// The writer fills a file in memory, without a name (a workbook library writes to a path: it is
+// given the file's /proc/self/fd path), so that nothing is left whatever ends the program; its
+// bytes then replace the output whole, as a save replaces a worksheet (dos/replace_file.h): a
+// failed conversion leaves an older output as it was.
+WriteError write_replacing(const std::string &target, const TargetFormat &format,
+                           const Source &source) {
+  ConversionSignals signals;
+  int fd = memfd_create("mta-convert", MFD_CLOEXEC);
+  if (fd < 0) return {std::strerror(errno), ""};
+  WriteError error = format.write("/proc/self/fd/" + std::to_string(fd), source);
   std::string bytes;
-  bool read = read_whole_file(scratch, bytes);
+  bool read = error.reason.empty() && read_from_start(fd, bytes);
   int read_error = errno;
-  unlink(scratch.c_str());
-  if (!error.empty()) return error;
-  if (!read) return std::strerror(read_error);
+  close(fd);
+  if (!error.reason.empty()) return error;
+  if (!read) return {std::strerror(read_error), ""};
   int replaced = replace_file(dos_host(), target, bytes);
-  return replaced < 0 ? std::strerror(-replaced) : "";
+  return {replaced < 0 ? std::strerror(-replaced) : "", ""};
 }
 
 // "files done of all" on standard error when it is a terminal and there is more than one FILE,
@@ -196,13 +243,13 @@ bool convert_one(Conversion &conversion, const std::string &file, const std::str
     return false;
   }
   Source source{stem, created_time(host_path)};
-  std::string error = write_replacing(output, conversion.format, source);
+  WriteError error = write_replacing(output, conversion.format, source);
   // The writer's buffers (a workbook's zip and deflate state, some 330 KiB) are free again, but
   // the pages they held stay dirty among the run's lists; handed back, a run over many files
   // costs what one does.
   ::malloc_trim(0);
-  if (!error.empty()) {
-    report_failure(file, shown + ": " + error);
+  if (!error.reason.empty()) {
+    report_failure(file, (error.path.empty() ? shown : error.path) + ": " + error.reason);
     return false;
   }
   return true;

@@ -4,7 +4,13 @@
 #include "files/workbook.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 #include "calc/workbook_cells.h"
 #include "core/cp932.h"
@@ -101,6 +107,37 @@ bool is_history(std::string_view name) {
                     [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
 }
 
+// Standard error sent to /dev/null while the library runs: it writes "[ERROR]" lines of its own
+// there, raw, where the caller reports the failure in the program's form.
+class StandardErrorKept {
+public:
+  StandardErrorKept() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~StandardErrorKept() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  StandardErrorKept(const StandardErrorKept &) = delete;
+  StandardErrorKept &operator=(const StandardErrorKept &) = delete;
+
+private:
+  int saved_;
+};
+
+// Where the library makes its temporary files: TMPDIR, else /tmp.
+std::string temporary_directory() {
+  const char *tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
 } // namespace
 
 std::string workbook_writer_missing() { return xlsxwriter_missing(); }
@@ -136,10 +173,11 @@ std::string workbook_text(std::string_view utf8_text) {
 WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name,
                                time_t created) {
   const XlsxWriterLibrary *lib = xlsxwriter_library();
-  if (!lib) return {false, xlsxwriter_missing()};
+  if (!lib) return {false, xlsxwriter_missing(), ""};
+  StandardErrorKept kept;
   WorkbookSheet cells = workbook_sheet();
   lxw_workbook *workbook = lib->workbook_new(host_path.c_str());
-  if (!workbook) return {false, "cannot start the workbook"};
+  if (!workbook) return {false, "cannot start the workbook", ""};
   lxw_doc_properties properties{};
   properties.created = created;
   lib->workbook_set_properties(workbook, &properties);
@@ -150,7 +188,11 @@ WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sh
   writer.widths();
   for (int row = 1; row <= cells.rows; ++row)
     for (int col = 1; col <= cells.cols; ++col) writer.cell(col, row, cells.at(col, row));
+  errno = 0;
   lxw_error closed = lib->workbook_close(workbook);
-  if (closed != LXW_NO_ERROR) return {false, lib->lxw_strerror(closed)};
-  return {true, ""};
+  if (closed == LXW_NO_ERROR) return {true, "", ""};
+  int error_number = errno;
+  std::string reason = error_number ? std::strerror(error_number) : lib->lxw_strerror(closed);
+  if (closed == LXW_ERROR_CREATING_TMPFILE) return {false, reason, temporary_directory()};
+  return {false, reason, ""};
 }

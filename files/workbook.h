@@ -9,14 +9,16 @@
 
 struct WorkbookOutcome {
   bool written = false;
-  std::string error; // why not, when not written
+  std::string error;       // why not, when not written
+  std::string failed_path; // the library's directory for temporary files when that failed
 };
 
 // Empty when workbooks can be written; else what the user is told (the library they need and its
 // package).
 std::string workbook_writer_missing();
 
-// Writes the workbook to host_path (a new file; the caller renames it into place). The sheet is
+// Writes the workbook to host_path (a new file; the caller renames it into place). The library's
+// own messages on standard error are kept from it: the outcome says what failed. The sheet is
 // named sheet_name (Shift-JIS), made fit for a sheet name; the workbook's times are created, so
 // that the same sheet gives the same bytes. Runs one more pass over the sheet.
 WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sheet_name,
