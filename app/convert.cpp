@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <malloc.h>
 #include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -55,7 +57,9 @@ struct TargetFormat {
   const char *name;      // as --convert-to takes it
   const char *extension; // of the output, with its dot
   FormatWriter write;
-  FormatCheck missing; // null for a format that needs nothing but the program
+  // null for a format that needs nothing but the program; else asked once before any file (it
+  // loads what the writer needs, so that each writer's child finds it loaded)
+  FormatCheck missing;
 };
 
 WriteError write_csv(const std::string &path, const Source &) {
@@ -165,6 +169,64 @@ bool read_from_start(int fd, std::string &bytes) {
   }
 }
 
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string read_all(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+// The writer runs in a child process in a session of its own, which a signal to the program or
+// its terminal does not reach: the workbook library's temporary files have names for a moment,
+// and a child killed between the library's making one and its removing it would leave it. When
+// the program ends meanwhile, the child still finishes, its temporaries removed. Its outcome comes
+// back through a pipe: the reason, a NUL, the path.
+WriteError write_in_child(const TargetFormat &format, const Source &source, int fd) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return {std::strerror(errno), ""};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t child = fork();
+  if (child < 0) {
+    int error = errno;
+    close(channel[0]);
+    close(channel[1]);
+    return {std::strerror(error), ""};
+  }
+  if (child == 0) {
+    close(channel[0]);
+    setsid();
+    WriteError error = format.write("/proc/self/fd/" + std::to_string(fd), source);
+    write_all(channel[1], error.reason + '\0' + error.path);
+    _exit(error.reason.empty() ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string outcome = read_all(channel[0]);
+  close(channel[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFSIGNALED(status))
+    return {std::string("the writer ended by ") + sigabbrev_np(WTERMSIG(status)), ""};
+  size_t nul = outcome.find('\0');
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (nul == std::string::npos || nul == 0) return {"the writer failed", ""};
+  return {outcome.substr(0, nul), outcome.substr(nul + 1)};
+}
+
 // The writer fills a file in memory, without a name (a workbook library writes to a path: it is
 // given the file's /proc/self/fd path), so that nothing is left whatever ends the program; its
 // bytes then replace the output whole, as a save replaces a worksheet (dos/replace_file.h): a
@@ -174,7 +236,7 @@ WriteError write_replacing(const std::string &target, const TargetFormat &format
   ConversionSignals signals;
   int fd = memfd_create("mta-convert", MFD_CLOEXEC);
   if (fd < 0) return {std::strerror(errno), ""};
-  WriteError error = format.write("/proc/self/fd/" + std::to_string(fd), source);
+  WriteError error = write_in_child(format, source, fd);
   std::string bytes;
   bool read = error.reason.empty() && read_from_start(fd, bytes);
   int read_error = errno;

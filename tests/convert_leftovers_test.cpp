@@ -1,14 +1,17 @@
-// A conversion leaves nothing behind, whatever ends it: killed by each ending signal at moments
-// spread over its run, or stopped by a file size limit (ulimit -f), it leaves no scratch file in
-// TMPDIR and nothing but whole workbooks in the output directory; the library's own "[ERROR]"
-// lines never reach standard error, each failure is one line in the program's form.
+// A conversion leaves nothing behind, whatever ends it: killed by each ending signal (by its
+// process, or with its whole process group) at moments spread over its run, or stopped by a file
+// size limit (ulimit -f), it leaves no scratch file in TMPDIR and nothing but whole workbooks in
+// the output directory; the library's own "[ERROR]" lines never reach standard error, each failure
+// is one line in the program's form.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
@@ -45,7 +48,10 @@ protected:
   }
 
   // Nothing in TMPDIR; in the output directory only workbooks, each whole (a zip's end record).
+  // A writer whose program was killed still finishes and takes its temporaries away: a moment.
   void expect_nothing_left(const std::string &what) {
+    for (int i = 0; i < 500 && !names_in(tmp()).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(names_in(tmp()).empty()) << what << ": " << *names_in(tmp()).begin();
     for (const std::string &name : names_in(out())) {
       EXPECT_TRUE(name.ends_with(".xlsx")) << what << ": " << name;
@@ -60,17 +66,19 @@ protected:
 
 TEST_F(ConvertLeftovers, AConversionKilledByAnEndingSignalLeavesNothing) {
   for (const char *signal : {"TERM", "HUP", "INT", "QUIT", "KILL", "XFSZ"})
-    for (const char *delay : {"0.01", "0.03", "0.06", "0.1"}) {
-      std::string what = std::string(signal) + " after " + delay + "s";
-      for (const std::string &name : names_in(out())) fs::remove(out() / name);
-      std::string command = "(" + convert() + " 2>" + quoted(directory_.path / "err") +
-                            " & pid=$!; sleep " + delay + "; kill -" + signal +
-                            " $pid 2>/dev/null; wait $pid) >/dev/null 2>&1";
-      std::system(command.c_str());
-      expect_nothing_left(what);
-      std::string err = read_whole_file((directory_.path / "err").string());
-      EXPECT_EQ(err.find("[ERROR]"), std::string::npos) << what << ": " << err;
-    }
+    for (const char *delay : {"0.01", "0.04", "0.08"})
+      for (const char *target : {"$pid", "-- -$pid"}) {
+        std::string what = std::string(signal) + " after " + delay + "s to " + target;
+        for (const std::string &name : names_in(out())) fs::remove(out() / name);
+        // setsid makes the program the leader of a process group of its own, as a shell's job.
+        std::string command = "(setsid " + convert() + " 2>" + quoted(directory_.path / "err") +
+                              " & pid=$!; sleep " + delay + "; kill -" + signal + " " + target +
+                              " 2>/dev/null; wait $pid) >/dev/null 2>&1";
+        std::system(command.c_str());
+        expect_nothing_left(what);
+        std::string err = read_whole_file((directory_.path / "err").string());
+        EXPECT_EQ(err.find("[ERROR]"), std::string::npos) << what << ": " << err;
+      }
 }
 
 TEST_F(ConvertLeftovers, AFileSizeLimitIsAWriteErrorInTheProgramsForm) {
