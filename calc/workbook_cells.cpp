@@ -156,8 +156,6 @@ EngineCell engine_cell(const WorkbookCell &cell, const FormulaResult &result, in
   return {Reading::Unreadable, result.value, true};
 }
 
-bool fits_32_bits(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
-
 std::string literal_text(int32_t value) {
   return value < 0 ? "(" + format_number(value) + ")" : format_number(value);
 }
@@ -167,10 +165,10 @@ struct EngineOperand {
   int64_t value = 0;
 };
 
-// What the engine formula of a range reads: its text and today's sum.
+// What the engine formula of a range reads: its text and today's values of its cells.
 struct EngineRange {
   std::string text;
-  int64_t sum = 0;
+  std::vector<int64_t> values;
   bool truncated = false; // an array formula
 };
 
@@ -235,7 +233,7 @@ private:
         if (cell.reading == Reading::Label && cell.whole != 0) return std::nullopt;
         label = label || cell.reading == Reading::Label;
         range.truncated = range.truncated || cell.reading == Reading::Truncated;
-        if (cell.reading != Reading::Label) range.sum += cell.whole;
+        range.values.push_back(cell.reading == Reading::Label ? 0 : cell.whole);
       }
     if (label && range.truncated) return std::nullopt;
     range.text = cell_reference(low.col, low.row) + ":" + cell_reference(high.col, high.row);
@@ -246,8 +244,7 @@ private:
   // The holes of the formula's form and the values its exact result is computed from.
   struct Filled {
     FormHoles holes;
-    int64_t a = 0;
-    int64_t b = 0;
+    std::vector<int64_t> operands;
     bool array = false;
   };
 
@@ -263,20 +260,19 @@ private:
       int count = (high.row - low.row) + (high.col - low.col) + 1;
       filled.holes.r = cells->text;
       filled.holes.n = std::to_string(count);
-      filled.a = cells->sum;
-      filled.b = count;
+      filled.operands = cells->values;
       filled.array = cells->truncated;
       return filled;
     }
     std::optional<EngineOperand> left = operand(parts.first, reader);
     if (!left) return std::nullopt;
     filled.holes.a = left->text;
-    filled.a = left->value;
+    filled.operands.push_back(left->value);
     if (parts.form == FormulaForm::SingleOperand) return filled;
     std::optional<EngineOperand> right = operand(parts.second, reader);
     if (!right) return std::nullopt;
     filled.holes.b = right->text;
-    filled.b = right->value;
+    filled.operands.push_back(right->value);
     return filled;
   }
 
@@ -288,10 +284,10 @@ private:
     std::optional<Filled> filled = fill(parts, reader);
     if (!filled) return std::nullopt;
     const FormulaResult &result = pass_.results[to_index(reader)];
-    int64_t exact = form->exact(filled->a, filled->b);
+    // mta computes modulo 2^32: its result is the exact one exactly when that fits in 32 bits.
+    int64_t exact = form->exact(filled->operands);
     bool decimal = shows_one_decimal(parts.form, parts.op);
-    if (!fits_32_bits(filled->a) || exact != (decimal ? result.tenths : result.value))
-      return std::nullopt;
+    if (exact != (decimal ? result.tenths : result.value)) return std::nullopt;
     WorkbookCell cell = written_[to_index(reader)];
     cell.kind = WorkbookCellKind::LiveFormula;
     cell.text = "=" + fill_form(form->pattern, filled->holes);

@@ -4,24 +4,30 @@
 #include "calc/workbook_forms.h"
 
 #include <cstdlib>
+#include <numeric>
 
 #include "calc/formula_functions.h"
 
 namespace {
 
-int64_t left(int64_t a, int64_t) { return a; }
-int64_t sum(int64_t a, int64_t b) { return a + b; }
-int64_t difference(int64_t a, int64_t b) { return a - b; }
-int64_t product(int64_t a, int64_t b) { return a * b; }
+using Operands = std::span<const int64_t>;
+
+int64_t left(Operands v) { return v[0]; }
+int64_t sum(Operands v) { return v[0] + v[1]; }
+int64_t difference(Operands v) { return v[0] - v[1]; }
+int64_t product(Operands v) { return v[0] * v[1]; }
+int64_t quotient(Operands v) { return rounded_tenths(v[0], v[1]); }
+int64_t total(Operands v) { return std::accumulate(v.begin(), v.end(), int64_t{0}); }
+int64_t average(Operands v) { return rounded_tenths(total(v), static_cast<int64_t>(v.size())); }
 
 constexpr WorkbookForm FORMS[] = {
     {FormulaForm::SingleOperand, 0, "{a}", left},
     {FormulaForm::Operator, '+', "{a}+{b}", sum},
     {FormulaForm::Operator, '-', "{a}-{b}", difference},
     {FormulaForm::Operator, '*', "{a}*{b}", product},
-    {FormulaForm::Operator, '/', "IF({b}=0,0,ROUND({a}*10/{b},0)/10)", rounded_tenths},
-    {FormulaForm::Sum, 0, "SUM({r})", left},
-    {FormulaForm::Average, 0, "ROUND(SUM({r})*10/{n},0)/10", rounded_tenths},
+    {FormulaForm::Operator, '/', "IF({b}=0,0,ROUND({a}*10/{b},0)/10)", quotient},
+    {FormulaForm::Sum, 0, "SUM({r})", total},
+    {FormulaForm::Average, 0, "ROUND(SUM({r})*10/{n},0)/10", average},
 };
 
 } // namespace

@@ -21,9 +21,10 @@ struct WorkbookForm {
   FormulaForm form;
   char op; // the operator of FormulaForm::Operator, else 0
   std::string_view pattern;
-  // The engine's exact result for whole-number operands: a and b for the operator forms, the sum
-  // and the number of cells for a function. In tenths where mta shows a first decimal.
-  int64_t (*exact)(int64_t a, int64_t b);
+  // The engine's exact result for whole-number operands: the left and right operand of an
+  // operator form, the cells of a function's range in order. In tenths where mta shows a first
+  // decimal.
+  int64_t (*exact)(std::span<const int64_t> operands);
 };
 
 // The texts that fill the holes.
