@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 using namespace engines;
 
 #ifdef MTA_SANITIZED
-constexpr int SHEETS = 30;
-constexpr int LIBREOFFICE_SHEETS = 10;
+constexpr size_t SHEETS = 30;
+constexpr size_t LIBREOFFICE_SHEETS = 10;
 #else
-constexpr int SHEETS = 120;
-constexpr int LIBREOFFICE_SHEETS = 40;
+constexpr size_t SHEETS = 120;
+constexpr size_t LIBREOFFICE_SHEETS = 40;
 #endif
 constexpr int EDITS = 2;      // edited copies of each sheet
 constexpr int INPUT_MAX = 99; // an input is edited to -INPUT_MAX..INPUT_MAX
@@ -57,8 +57,10 @@ struct CleanSheet {
       for (int col = 1; col <= COLUMN_COUNT; ++col) {
         if (col > 1) line += ",";
         int place = pass_place(col, row);
-        auto text = changed.count(place) ? changed.find(place) : texts.find(place);
-        if (text != texts.end() && text != changed.end()) line += "\"" + text->second + "\"";
+        if (auto edit = changed.find(place); edit != changed.end())
+          line += "\"" + edit->second + "\"";
+        else if (auto text = texts.find(place); text != texts.end())
+          line += "\"" + text->second + "\"";
       }
       result.push_back(line);
     }
@@ -137,10 +139,10 @@ private:
         // A range in this column above, or along a row; either end first.
         bool along_row = chance(30);
         int fixed = !along_row   ? col
-                    : chance(85) ? pick(1, std::max(1, row - 1))
+                    : chance(95) ? pick(1, std::max(1, row - 1))
                                  : pick(1, sheet_.rows);
         int low = along_row ? pick(1, 7) : pick(1, std::max(1, row - 1));
-        int high = along_row ? pick(low, 7) : pick(low, std::max(low, row - (chance(85) ? 1 : 0)));
+        int high = along_row ? pick(low, 7) : pick(low, std::max(low, row - (chance(95) ? 1 : 0)));
         int64_t total = 0;
         for (int i = low; i <= high; ++i) {
           Read cell =
@@ -219,140 +221,165 @@ for line in open(sys.argv[2]):
         ws[cell] = int(value)
     wb.save(words[1]))";
 
-class WorkbookEdits : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { directory_ = new TemporaryDirectory("mta-edits"); }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
-  static fs::path dir(const std::string &name) {
-    fs::create_directories(directory_->path / name);
-    return directory_->path / name;
-  }
-  static TemporaryDirectory *directory_;
+std::string stem_of(size_t sheet) { return "C" + std::to_string(1000 + sheet); }
+
+std::string place_name(int place) {
+  return cell_name(place % COLUMN_COUNT + 1, place / COLUMN_COUNT + 1);
+}
+
+// An edited copy of a sheet: its name (the stem of its files) and its sheet.
+struct Edit {
+  std::string name;
+  size_t sheet;
 };
 
-TemporaryDirectory *WorkbookEdits::directory_ = nullptr;
+// The sheets, written to dir as worksheets.
+std::vector<CleanSheet> make_sheets(const fs::path &dir) {
+  std::vector<CleanSheet> sheets;
+  for (size_t i = 0; i < SHEETS; ++i) {
+    sheets.push_back(CleanSheetMaker(static_cast<unsigned>(i) + 7).make());
+    write_worksheet(dir / (stem_of(i) + ".TXT"), sheets.back().lines({}));
+  }
+  return sheets;
+}
+
+// EDITS copies of each sheet, each input changed with even odds, to 0 now and then (a divisor of
+// 0): the worksheets written to sheet_dir, the workbooks' edits as lines of the edit file.
+std::vector<Edit> make_edits(const std::vector<CleanSheet> &sheets, const fs::path &xlsx,
+                             const fs::path &edited, const fs::path &sheet_dir,
+                             const fs::path &edit_file) {
+  std::mt19937 random(20270103);
+  auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Edit> edits;
+  std::ofstream lines(edit_file);
+  for (size_t i = 0; i < sheets.size(); ++i)
+    for (int e = 0; e < EDITS; ++e) {
+      Edit edit{stem_of(i) + "_" + std::to_string(e), i};
+      std::map<int, std::string> changed;
+      lines << (xlsx / (stem_of(i) + ".xlsx")).string() << " "
+            << (edited / (edit.name + ".xlsx")).string();
+      for (int place : sheets[i].inputs) {
+        if (pick(0, 1)) continue;
+        changed[place] = std::to_string(pick(1, 6) == 1 ? 0 : pick(-INPUT_MAX, INPUT_MAX));
+        lines << " " << place_name(place) << " " << changed[place];
+      }
+      lines << "\n";
+      write_worksheet(sheet_dir / (edit.name + ".TXT"), sheets[i].lines(changed));
+      edits.push_back(edit);
+    }
+  return edits;
+}
+
+// The listing of EDIT_SCRIPT: the formula cells of each workbook, by stem.
+std::map<std::string, std::set<std::string>> formula_cells(const std::string &listing) {
+  std::map<std::string, std::set<std::string>> formulas;
+  std::istringstream lines(listing);
+  std::string stem;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with('#')) stem = line.substr(1);
+    if (line.starts_with("F|")) formulas[stem].insert(line.substr(2));
+  }
+  return formulas;
+}
+
+// Gnumeric's CSV begins at the first cell used.
+std::string gnumeric_field(const Grid &gnumeric, Corner corner, size_t row, size_t col) {
+  if (row < corner.row || col < corner.col) return "";
+  return field_at(gnumeric, row - corner.row, col - corner.col);
+}
+
+class WorkbookEdits : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char *name : {"sheets", "xlsx", "edited", "edited-sheets", "expected"})
+      fs::create_directories(dir(name));
+  }
+  fs::path dir(const std::string &name) const { return directory_.path / name; }
+
+  // The differences between each engine's value and mta's at the live cells of the edited copies;
+  // LibreOffice recalculates those of the first LIBREOFFICE_SHEETS sheets.
+  std::vector<std::string> differences(const std::vector<CleanSheet> &sheets,
+                                       const std::vector<Edit> &edits, int &compared) const {
+    std::vector<std::string> found;
+    for (const Edit &edit : edits) {
+      Grid mta = read_grid(dir("expected") / (edit.name + ".csv"));
+      Grid gnumeric = read_grid(dir("gnumeric") / (edit.name + ".csv"));
+      bool in_sample = edit.sheet < LIBREOFFICE_SHEETS;
+      Grid libreoffice = in_sample ? read_grid(dir("libreoffice") / (edit.name + ".csv")) : Grid{};
+      const CleanSheet &sheet = sheets[edit.sheet];
+      for (int place : sheet.live) {
+        auto row = static_cast<size_t>(place / COLUMN_COUNT);
+        auto col = static_cast<size_t>(place % COLUMN_COUNT);
+        std::string want = field_at(mta, row, col);
+        std::string cell =
+            edit.name + " " + place_name(place) + " " + sheet.texts.at(place) + ": mta " + want;
+        ++compared;
+        std::string got = gnumeric_field(gnumeric, first_used_cell(mta), row, col);
+        if (got != want) found.push_back(cell + ", Gnumeric " + got);
+        if (in_sample && field_at(libreoffice, row, col) != want)
+          found.push_back(cell + ", LibreOffice " + field_at(libreoffice, row, col));
+      }
+    }
+    return found;
+  }
+
+  TemporaryDirectory directory_{"mta-edits"};
+};
 
 constexpr const char *LOCALE = "env -u MTA_DRIVES LC_ALL=C.UTF-8 ";
 
 TEST_F(WorkbookEdits, LiveFormulasShowMtasValueAfterInputsChangeInBothEngines) {
   if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   if (!have("ssconvert") || !have("soffice")) GTEST_SKIP() << "Gnumeric or LibreOffice missing";
-  std::vector<CleanSheet> sheets;
+  std::vector<CleanSheet> sheets = make_sheets(dir("sheets"));
   std::string files;
-  for (int i = 0; i < SHEETS; ++i) {
-    sheets.push_back(CleanSheetMaker(static_cast<unsigned>(i) + 7).make());
-    fs::path path = dir("sheets") / ("C" + std::to_string(1000 + i) + ".TXT");
-    write_worksheet(path, sheets.back().lines({}));
-    files += " " + quoted(path);
-  }
+  for (size_t i = 0; i < sheets.size(); ++i)
+    files += " " + quoted(dir("sheets") / (stem_of(i) + ".TXT"));
   Outcome converted = run_mta("--convert-to xlsx --outdir " + quoted(dir("xlsx")) + files, LOCALE);
   ASSERT_EQ(converted.exit_code, 0) << converted.err;
-
-  // The edits: each input changed with even odds, to 0 now and then (a divisor of 0).
-  std::mt19937 random(20270103);
-  auto pick = [&random](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  std::map<std::string, size_t> sheet_of; // edited stem: index of its sheet
-  for (int i = 0; i < SHEETS; ++i)
-    for (int e = 0; e < EDITS; ++e) {
-      std::string stem = "C" + std::to_string(1000 + i);
-      std::string edited = stem + "_" + std::to_string(e);
-      std::map<int, std::string> changed;
-      std::string line = (dir("xlsx") / (stem + ".xlsx")).string() + " " +
-                         (dir("edited") / (edited + ".xlsx")).string();
-      for (int place : sheets[i].inputs) {
-        if (pick(0, 1)) continue;
-        int value = pick(1, 6) == 1 ? 0 : pick(-INPUT_MAX, INPUT_MAX);
-        changed[place] = std::to_string(value);
-        line += " " + cell_name(place % COLUMN_COUNT + 1, place / COLUMN_COUNT + 1) + " " +
-                std::to_string(value);
-      }
-      write_worksheet(dir("edited-sheets") / (edited + ".TXT"), sheets[i].lines(changed));
-      std::ofstream(dir("") / "edits.txt", std::ios::app) << line << "\n";
-      sheet_of[edited] = static_cast<size_t>(i);
-    }
+  std::vector<Edit> edits =
+      make_edits(sheets, dir("xlsx"), dir("edited"), dir("edited-sheets"), dir("edits.txt"));
   int status = 0;
   std::string listing =
-      python(EDIT_SCRIPT, quoted(dir("xlsx")) + " " + quoted(dir("") / "edits.txt"), status);
-  ASSERT_EQ(status, 0);
+      python(EDIT_SCRIPT, quoted(dir("xlsx")) + " " + quoted(dir("edits.txt")), status);
+  ASSERT_EQ(status, 0) << listing;
 
   // Every formula is live but the exceptions.
-  std::map<std::string, std::set<std::string>> formulas;
-  {
-    std::istringstream lines(listing);
-    std::string stem;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with('#')) stem = line.substr(1);
-      if (line.starts_with("F|")) formulas[stem].insert(line.substr(2));
-    }
-  }
-  int live = 0;
-  int exceptions = 0;
-  for (int i = 0; i < SHEETS; ++i) {
-    std::string stem = "C" + std::to_string(1000 + i);
+  std::map<std::string, std::set<std::string>> formulas = formula_cells(listing);
+  size_t live = 0;
+  size_t exceptions = 0;
+  for (size_t i = 0; i < sheets.size(); ++i) {
     std::set<std::string> expected;
-    for (int place : sheets[i].live)
-      expected.insert(cell_name(place % COLUMN_COUNT + 1, place / COLUMN_COUNT + 1));
-    EXPECT_EQ(formulas[stem], expected) << stem;
-    live += static_cast<int>(expected.size());
+    for (int place : sheets[i].live) expected.insert(place_name(place));
+    EXPECT_EQ(formulas[stem_of(i)], expected) << stem_of(i);
+    live += expected.size();
     for (const auto &[place, text] : sheets[i].texts)
       if ((text[0] == '+' || text[0] == '@') && !sheets[i].live.count(place)) ++exceptions;
   }
-  std::printf("%d formulas live, %d exceptions\n", live, exceptions);
-  EXPECT_GT(exceptions, 0);
+  std::printf("%zu formulas live, %zu exceptions\n", live, exceptions);
+  EXPECT_GT(exceptions, 0u);
 
-  // mta's values for each edit.
-  std::map<std::string, Grid> expected;
-  for (const auto &[edited, index] : sheet_of) {
-    Outcome csv =
-        run_mta("--print --csv " + quoted(dir("edited-sheets") / (edited + ".TXT")), LOCALE);
-    ASSERT_EQ(csv.exit_code, 0) << csv.err;
-    fs::path path = dir("expected") / (edited + ".csv");
-    std::ofstream(path, std::ios::binary) << csv.out;
-    expected[edited] = read_grid(path);
-  }
-
-  ASSERT_TRUE(gnumeric_csv(dir("edited"), dir("gnumeric"), true));
+  // mta's values for each edit, then the engines'.
   std::vector<fs::path> sample;
-  for (const auto &[edited, index] : sheet_of)
-    if (index < static_cast<size_t>(LIBREOFFICE_SHEETS))
-      sample.push_back(dir("edited") / (edited + ".xlsx"));
-  ASSERT_TRUE(libreoffice_csv(dir(""), dir("libreoffice"), sample));
-
-  std::vector<std::string> differences;
-  int compared = 0;
-  for (const auto &[edited, index] : sheet_of) {
-    const Grid &want = expected[edited];
-    Corner corner = first_used_cell(want);
-    Grid gnumeric = read_grid(dir("gnumeric") / (edited + ".csv"));
-    bool in_sample = index < static_cast<size_t>(LIBREOFFICE_SHEETS);
-    Grid libreoffice = in_sample ? read_grid(dir("libreoffice") / (edited + ".csv")) : Grid{};
-    for (int place : sheets[index].live) {
-      size_t row = static_cast<size_t>(place / COLUMN_COUNT);
-      size_t col = static_cast<size_t>(place % COLUMN_COUNT);
-      std::string mta = field_at(want, row, col);
-      std::string name = edited + " " +
-                         cell_name(static_cast<int>(col) + 1, static_cast<int>(row) + 1) + " " +
-                         sheets[index].texts.at(place) + ": mta " + mta;
-      ++compared;
-      std::string g = row < corner.row || col < corner.col
-                          ? ""
-                          : field_at(gnumeric, row - corner.row, col - corner.col);
-      if (g != mta) differences.push_back(name + ", Gnumeric " + g);
-      if (!in_sample) continue;
-      std::string l = field_at(libreoffice, row, col);
-      if (l != mta) differences.push_back(name + ", LibreOffice " + l);
-    }
+  for (const Edit &edit : edits) {
+    Outcome csv =
+        run_mta("--print --csv " + quoted(dir("edited-sheets") / (edit.name + ".TXT")), LOCALE);
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    std::ofstream(dir("expected") / (edit.name + ".csv"), std::ios::binary) << csv.out;
+    if (edit.sheet < LIBREOFFICE_SHEETS) sample.push_back(dir("edited") / (edit.name + ".xlsx"));
   }
+  ASSERT_TRUE(gnumeric_csv(dir("edited"), dir("gnumeric"), true));
+  ASSERT_TRUE(libreoffice_csv(directory_.path, dir("libreoffice"), sample));
+
+  int compared = 0;
+  std::vector<std::string> found = differences(sheets, edits, compared);
   std::ostringstream shown;
-  for (size_t i = 0; i < differences.size() && i < 40; ++i) shown << differences[i] << "\n";
-  EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n" << shown.str();
+  for (size_t i = 0; i < found.size() && i < 40; ++i) shown << found[i] << "\n";
+  EXPECT_TRUE(found.empty()) << found.size() << " differences:\n" << shown.str();
   EXPECT_GT(compared, 0);
-  std::printf("compared %d live cells of %zu edited workbooks\n", compared, sheet_of.size());
+  std::printf("compared %d live cells of %zu edited workbooks\n", compared, edits.size());
 }
 
 } // namespace
