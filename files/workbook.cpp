@@ -143,19 +143,24 @@ std::string temporary_directory() {
 std::string workbook_writer_missing() { return xlsxwriter_missing(); }
 
 std::string workbook_sheet_name(std::string_view utf8_name) {
-  std::string plain;
+  std::string name;
   for (size_t at = 0; at < utf8_name.size();) {
     size_t control = control_length(utf8_name, at);
-    plain += control ? '_' : utf8_name[at];
+    bool forbidden =
+        !control && std::string_view("[]:*?/\\").find(utf8_name[at]) != std::string_view::npos;
+    name += control || forbidden ? '_' : utf8_name[at];
     at += control ? control : 1;
   }
-  std::string name(plain.substr(0, utf8_prefix(plain, MAX_SHEET_NAME)));
-  for (char &c : name)
-    if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos) c = '_';
-  if (name.starts_with('\'')) name.front() = '_';
-  if (name.ends_with('\'')) name.back() = '_';
   if (is_history(name)) name += '_';
-  return name.empty() ? "Sheet1" : name;
+  // The name as written, escapes and all, must fit: a literal escape may shorten it.
+  for (size_t length = MAX_SHEET_NAME;; --length) {
+    std::string cut = name.substr(0, utf8_prefix(name, length));
+    if (cut.starts_with('\'')) cut.front() = '_';
+    if (cut.ends_with('\'')) cut.back() = '_';
+    std::string written = workbook_text(cut);
+    if (utf8_prefix(written, MAX_SHEET_NAME) == written.size() || length == 0)
+      return written.empty() ? "Sheet1" : written;
+  }
 }
 
 std::string workbook_text(std::string_view utf8_text) {

@@ -15,11 +15,18 @@ TEST(Workbook, TheSheetNameIsMadeFitForASheet) {
       {"a[b]c:d*e?f/g\\h", "a_b_c_d_e_f_g_h"},
       {"'quoted'", "_quoted_"},
       {"", "Sheet1"},
-      {"a\x01" "b\nc\td\x1F\x7F", "a_b_c_d__"},
+      {"a\x01"
+       "b\nc\td\x1F\x7F",
+       "a_b_c_d__"},
       {"x\u0085y\u009Fz\u00A0", "x_y_z\u00A0"},
       {"History", "History_"},
       {"hiSTORY", "hiSTORY_"},
       {"Historyx", "Historyx"},
+      {"_x0041_", "_x005F_x0041_"},
+      // Cut so that the name as written fits, the escape and all.
+      {std::string(20, 'x') + "_x0041_", std::string(20, 'x') + "_x0041"},
+      {std::string(30, 'x') + "'", std::string(30, 'x') + "_"},
+      {std::string(31, 'x') + "'", std::string(31, 'x')},
       {std::string(40, 'x'), std::string(31, 'x')},
       // Cut by characters, not bytes: 31 of the 33 three-byte characters.
       {[] {
