@@ -130,32 +130,41 @@ std::string stem_of(const std::string &host_path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// While a conversion runs, the signals that would end the program wait (the library's temporary
-// files have names for a moment), and a file grown beyond the limit of the process (SIGXFSZ,
-// ulimit -f) is a write error, not the end.
-class ConversionSignals {
+// While a file is written, the signals that would end the program wait: a library's temporary
+// files have names for a moment, and the output's new file may have one.
+class HeldSignals {
 public:
-  ConversionSignals() {
+  HeldSignals() {
     sigset_t ending;
     sigemptyset(&ending);
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                        SIGPROF, SIGXCPU, SIGPIPE})
       sigaddset(&ending, signal);
     sigprocmask(SIG_BLOCK, &ending, &saved_mask_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &saved_xfsz_);
   }
-  ~ConversionSignals() {
-    sigaction(SIGXFSZ, &saved_xfsz_, nullptr);
-    sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
-  }
-  ConversionSignals(const ConversionSignals &) = delete;
-  ConversionSignals &operator=(const ConversionSignals &) = delete;
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &saved_mask_, nullptr); }
+  HeldSignals(const HeldSignals &) = delete;
+  HeldSignals &operator=(const HeldSignals &) = delete;
 
 private:
   sigset_t saved_mask_;
-  struct sigaction saved_xfsz_ {};
+};
+
+// During a conversion a file grown beyond the limit of the process (ulimit -f) is a write error
+// of that file, not the end of the program: SIGXFSZ is ignored, the write fails with EFBIG.
+class FileSizeLimitAsError {
+public:
+  FileSizeLimitAsError() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~FileSizeLimitAsError() { sigaction(SIGXFSZ, &saved_, nullptr); }
+  FileSizeLimitAsError(const FileSizeLimitAsError &) = delete;
+  FileSizeLimitAsError &operator=(const FileSizeLimitAsError &) = delete;
+
+private:
+  struct sigaction saved_ {};
 };
 
 bool read_from_start(int fd, std::string &bytes) {
@@ -190,11 +199,12 @@ std::string read_all(int fd) {
   return bytes;
 }
 
-// The writer runs in a child process in a session of its own, which a signal to the program or
-// its terminal does not reach: the workbook library's temporary files have names for a moment,
-// and a child killed between the library's making one and its removing it would leave it. When
-// the program ends meanwhile, the child still finishes, its temporaries removed. Its outcome comes
-// back through a pipe: the reason, a NUL, the path.
+// The writer runs in a child process in a session of its own, which a signal to the program, its
+// process group or its terminal does not reach, with the ending signals held: the workbook
+// library's temporary files have names for a moment, and a child killed between the library's
+// making one and its removing it would leave it. The program itself stays open to its signals
+// meanwhile (Ctrl-C ends it at once); when it ends, the child still finishes, its temporaries
+// removed. Its outcome comes back through a pipe: the reason, a NUL, the path.
 WriteError write_in_child(const TargetFormat &format, const Source &source, int fd) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return {std::strerror(errno), ""};
@@ -210,6 +220,7 @@ WriteError write_in_child(const TargetFormat &format, const Source &source, int 
   if (child == 0) {
     close(channel[0]);
     setsid();
+    HeldSignals held;
     WriteError error = format.write("/proc/self/fd/" + std::to_string(fd), source);
     write_all(channel[1], error.reason + '\0' + error.path);
     _exit(error.reason.empty() ? 0 : 1);
@@ -233,7 +244,6 @@ WriteError write_in_child(const TargetFormat &format, const Source &source, int 
 // failed conversion leaves an older output as it was.
 WriteError write_replacing(const std::string &target, const TargetFormat &format,
                            const Source &source) {
-  ConversionSignals signals;
   int fd = memfd_create("mta-convert", MFD_CLOEXEC);
   if (fd < 0) return {std::strerror(errno), ""};
   WriteError error = write_in_child(format, source, fd);
@@ -243,6 +253,7 @@ WriteError write_replacing(const std::string &target, const TargetFormat &format
   close(fd);
   if (!error.reason.empty()) return error;
   if (!read) return {std::strerror(read_error), ""};
+  HeldSignals held;
   int replaced = replace_file(dos_host(), target, bytes);
   return {replaced < 0 ? std::strerror(-replaced) : "", ""};
 }
@@ -347,6 +358,7 @@ int run_convert(const ConvertRequest &request) {
   }
   Conversion conversion{request, format, input_identities(request.files), {}};
   Progress progress(request.files.size());
+  FileSizeLimitAsError file_size_limit;
   int code = 0;
   for (size_t i = 0; i < request.files.size(); ++i) {
     progress.clear();

@@ -71,8 +71,9 @@ TEST_F(ConvertLeftovers, AConversionKilledByAnEndingSignalLeavesNothing) {
         std::string what = std::string(signal) + " after " + delay + "s to " + target;
         for (const std::string &name : names_in(out())) fs::remove(out() / name);
         // setsid makes the program the leader of a process group of its own, as a shell's job.
-        std::string command = "(setsid " + convert() + " 2>" + quoted(directory_.path / "err") +
-                              " & pid=$!; sleep " + delay + "; kill -" + signal + " " + target +
+        std::string command = "(ulimit -c 0; setsid " + convert() + " 2>" +
+                              quoted(directory_.path / "err") + " & pid=$!; sleep " + delay +
+                              "; kill -" + signal + " " + target +
                               " 2>/dev/null; wait $pid) >/dev/null 2>&1";
         std::system(command.c_str());
         expect_nothing_left(what);
