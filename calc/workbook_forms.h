@@ -8,6 +8,13 @@
 // ("TRUNC(B1)", where the cell may hold a first decimal) or a literal ("12", "(-5)"); a range is
 // "A1:A9", or "TRUNC(A1:A9)" in an array formula where a cell of it may hold a first decimal. A
 // hole may stand more than once in a pattern; each stands for the same text.
+//
+// The way back reads a formula written by mta, LibreOffice or Gnumeric: brought to this grammar
+// first (no "=", "of:=" or array braces; ods references "[.A1]" and "[.A1:.A9]" as "A1" and
+// "A1:A9"; ";" as ","; no "$" or blanks; names in capitals), it is an mta formula where a row's
+// pattern matches with each hole filled as above, the same text wherever a hole repeats and {n}
+// the count of {r}'s cells. The mta formula is the row's form with the holes' references,
+// without TRUNC (mta reads the integer part anyway): "+A1/B1", "@AVG(B2..B6)".
 #pragma once
 
 #include <cstdint>
