@@ -15,6 +15,9 @@ ResizeHandler resize_handler = nullptr;
 bool resize_pending = false;
 bool control_codes_typed = false;
 unsigned long waits = 0;
+// Whether the code read last began a double-byte character: the next code is its second byte,
+// which upper-casing must not touch (デ is 83h 66h).
+bool lead_byte_read = false;
 
 constexpr uint8_t CTRL_L = 12;
 constexpr uint8_t CTRL_Z = 26;
@@ -76,6 +79,12 @@ bool is_program_key(const RawKey &raw) {
   return false;
 }
 
+// Keys typed ahead are dropped, and with them the second byte a lead byte waited for.
+void discard_typed_ahead() {
+  keyboard->discard();
+  lead_byte_read = false;
+}
+
 RawKey next_raw_key() {
   for (;;) {
     screen_device().flush();
@@ -99,6 +108,7 @@ void keyboard_init(KeyboardDevice &device) {
   resize_handler = nullptr;
   resize_pending = false;
   control_codes_typed = false;
+  lead_byte_read = false;
 }
 
 ResizeHandler set_resize_handler(ResizeHandler handler) {
@@ -122,19 +132,24 @@ KeyCode read_key() {
   app.shift_state = raw.modifiers;
   const Translation *t = translation_of(raw.number);
   app.last_key = t ? t->code : raw.code;
-  if (t) keyboard->discard();
+  bool second_byte = lead_byte_read;
+  lead_byte_read = !t && !second_byte && app.last_key <= 0xFF &&
+                   sjis::is_lead_byte(static_cast<unsigned char>(app.last_key));
+  if (t) discard_typed_ahead();
   return app.last_key;
 }
 
 KeyCode read_key_upper() {
+  bool second_byte = lead_byte_read;
   KeyCode code = read_key();
-  if (code >= 'a' && code <= 'z') app.last_key = static_cast<KeyCode>(code - 'a' + 'A');
+  if (!second_byte && code >= 'a' && code <= 'z')
+    app.last_key = static_cast<KeyCode>(code - 'a' + 'A');
   return app.last_key;
 }
 
 KeyCode read_command_key() {
   read_key_upper();
-  keyboard->discard();
+  discard_typed_ahead();
   return app.last_key;
 }
 
@@ -151,7 +166,7 @@ bool take_key_within(long microseconds) {
     ++waits;
     RawKey raw = keyboard->read_key();
     if (is_program_key(raw)) {
-      keyboard->discard();
+      discard_typed_ahead();
       return true;
     }
   }

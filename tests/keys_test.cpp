@@ -32,11 +32,18 @@ TEST_F(Keys, OrdinaryKeysKeepTheirCodeAndDiscardNothing) {
   EXPECT_EQ(keys.discards(), 1);
 }
 
+// デ is 83h 66h: its second byte is "f", which upper-casing would make "F". A lead byte that a
+// discard cut from its second byte leaves the next key a character of its own.
 TEST_F(Keys, UpperCasingNeverTouchesASecondByte) {
-  type("ｱ表"); // ｱ is a single byte; 表's second byte is 5Ch
-  EXPECT_EQ(read_key_upper(), 0xB1);
-  EXPECT_EQ(read_key_upper(), 0x95);
-  EXPECT_EQ(read_key_upper(), 0x5C);
+  type("aデbｱ表z");
+  for (int expected : {int{'A'}, 0x83, 0x66, int{'B'}, 0xB1, 0x95, 0x5C, int{'Z'}})
+    EXPECT_EQ(read_key_upper(), expected);
+  type("<Esc>");
+  read_key_upper();
+  keys.type_keys({{{0, 0, 0x83}, 0}});
+  EXPECT_EQ(read_command_key(), 0x83);
+  type("f");
+  EXPECT_EQ(read_key_upper(), 'F');
 }
 
 TEST_F(Keys, ConsoleInputCombinesDoubleByteAndReadsSpecialKeysAsEscape) {
