@@ -2,6 +2,7 @@
 #include "files/selector.h"
 
 #include <algorithm>
+#include <string>
 
 #include "calc/number.h"
 #include "console/keys.h"
@@ -27,6 +28,9 @@ struct Selector {
   int highlight_row = 2;
   bool leaving = false;
   bool loaded = false;
+  // The title as drawn: a resize while the drive dialog runs draws it again as it was, though the
+  // dialog has moved the current path on.
+  std::string title;
   // What a resize redraws once the selector is gone: the grid that a load draws.
   ResizeHandler behind_selector = nullptr;
 };
@@ -39,7 +43,10 @@ int list_rows() { return window_rows(); }
 
 void show_key_help() { message("  呼出し   ["_sj + "\x1E\x1F" + "]選択  [F]検索  [L]ﾄﾞﾗｲﾌﾞ"_sj); }
 
-void draw_title() { title_line(" " + app.current_path.str() + search_pattern.str()); }
+void draw_title() {
+  selector.title = " " + app.current_path.str() + search_pattern.str();
+  title_line(selector.title);
+}
 
 void draw_count() {
   locate(1, COUNT_COLUMN);
@@ -100,7 +107,7 @@ void refresh() {
 void refit_list() {
   app.screen_lines = read_line_count();
   fit_window();
-  draw_title();
+  title_line(selector.title);
   draw_count();
   clear_window_area();
   if (listing.count == 0) return show_empty_list();

@@ -106,4 +106,24 @@ TEST_F(DriveChangeTest, DriveThatIsNotReadyIsReportedAndCannotBeLeftOn) {
   EXPECT_EQ(rtrim(recorder.text(2)).substr(0, 18), " INB         <DIR>");
 }
 
+// A resize while the dialog waits redraws the selector as it stands: the title keeps the
+// directory that the list shows until the dialog ends, and the dialog stays on its letter.
+TEST_F(DriveChangeTest, ResizeDuringTheDialogKeepsTheTitleUntilItEnds) {
+  s.keys.on_resize = [](int lines, void *console) {
+    static_cast<VirtualConsole *>(console)->resize(lines);
+  };
+  s.keys.resize_context = &s.console;
+  EXPECT_FALSE(select("L<Right><Resize:30>"));
+  EXPECT_EQ(row(1).substr(0, 8), " A:\\*.* ");
+  EXPECT_EQ(row(3).substr(0, 13), " ONA     .TXT");
+  EXPECT_EQ(message_line(), DIALOG);
+  EXPECT_EQ(s.console.cursor_line(), 29);
+  EXPECT_EQ(s.console.cursor_position(), 25);
+
+  start();
+  EXPECT_FALSE(select("L<Right><Resize:25><Enter>"));
+  EXPECT_EQ(row(1).substr(0, 8), " B:\\*.* ");
+  EXPECT_EQ(row(2).substr(0, 18), " INB         <DIR>");
+}
+
 } // namespace
