@@ -140,6 +140,7 @@ struct FileBlock {
   size_t pending = 0;                // bytes waiting to be written
   StrVar<FILE_NAME_LIMIT> name;
   std::string host_path;   // the file as the host names it
+  std::string named_path;  // the name it was opened by, in its directory (a link not followed)
   Replacement replacement; // a file being written: the new file that replaces it at close
   bool in_place = false;   // a file being written over itself at close, from contents
   std::string contents;

@@ -29,8 +29,16 @@ constexpr int FIRST_FREE_HANDLE = 5; // DOS keeps 0 to 4 for its standard device
 FileBlock *open_files[REGISTRY_SIZE] = {};
 int open_file_count = 0;
 
-// The files this run read or wrote, by their host paths (symbolic links followed), as they were.
-std::map<std::string, HostEntry> remembered;
+// A file this run read or wrote as it was then, and the file its name led to (symbolic links
+// followed): another file behind the name, a link where the file was, is another program's
+// change as much as new contents are.
+struct KnownFile {
+  std::string real_path;
+  HostEntry state;
+};
+// By the name the file was opened by and by the file it is, so that a save under another name of
+// the same file notices a change too.
+std::map<std::string, KnownFile> remembered;
 
 void register_block(FileBlock &block) {
   int slot = FIRST_FREE_HANDLE;
@@ -118,7 +126,10 @@ void finish_writing(FileBlock &block) {
 
 // The worksheet and the reports are what a later save must not lose; the preview reads heads.
 void remember(const FileBlock &block) {
-  if (&block != &preview_block) remembered[dos_host().real_path(block.host_path)] = block.state;
+  if (&block == &preview_block) return;
+  KnownFile known{dos_host().real_path(block.host_path), block.state};
+  remembered[known.real_path] = known;
+  remembered[block.named_path] = known;
 }
 
 bool open_host_file(FileBlock &block, const std::string &path, std::string_view name,
@@ -127,7 +138,7 @@ bool open_host_file(FileBlock &block, const std::string &path, std::string_view 
   if (fd < 0) return fail(DosService::Open, dos_error_number(-fd, DosService::Open));
   block.replacement = Replacement{};
   dos_host().stat_handle(fd, block.state);
-  block.host_path = path;
+  block.host_path = block.named_path = path;
   start_block(block, name, capacity, fd);
   return true;
 }
@@ -178,6 +189,7 @@ bool create_file(FileBlock &block, std::string_view name, size_t capacity) {
     return fail(DosService::Create, DOS_ACCESS_DENIED);
   if (!replacing && dos_host().name_taken(target))
     return fail(DosService::Create, DOS_ACCESS_DENIED);
+  block.named_path = target;
   // A symbolic link is followed: the file it names is the one replaced.
   if (replacing) target = dos_host().real_path(target);
   bool in_place = false;
@@ -229,13 +241,15 @@ bool changed_by_others(std::string_view name) {
   if (!validate_file_name(name)) return error_text.clear(), false;
   resolve_name(name, resolved);
   if (resolved.error || !resolved.entry) return false;
-  std::string path = dos_host().real_path(join_host(resolved.host_dir, resolved.entry->host_name));
-  auto known = remembered.find(path);
+  std::string named = join_host(resolved.host_dir, resolved.entry->host_name);
+  std::string path = dos_host().real_path(named);
+  auto known = remembered.find(named);
+  if (known == remembered.end()) known = remembered.find(path);
   HostEntry now;
   if (known == remembered.end() || dos_host().stat(path, now) < 0) return false;
-  const HostEntry &then = known->second;
-  return now.device != then.device || now.inode != then.inode || now.size != then.size ||
-         now.modified_ns != then.modified_ns;
+  const HostEntry &then = known->second.state;
+  return path != known->second.real_path || now.device != then.device || now.inode != then.inode ||
+         now.size != then.size || now.modified_ns != then.modified_ns;
 }
 
 void forget_remembered_files() { remembered.clear(); }

@@ -70,6 +70,17 @@ const Change CHANGES[] = {
        std::ofstream(other) << std::string(OLD.size(), 'x');
        fs::rename(other, file);
      }},
+    {"replaced by a symbolic link to another file",
+     [](const fs::path &file) {
+       std::ofstream(file.parent_path() / "victim") << "victim\r\n";
+       fs::remove(file);
+       fs::create_symlink("victim", file);
+     }},
+    {"moved away, a symbolic link to it in its place",
+     [](const fs::path &file) {
+       fs::rename(file, file.parent_path() / "moved");
+       fs::create_symlink("moved", file);
+     }},
 };
 
 // The message line each time a key was asked for; the change made before the key asked for
