@@ -369,6 +369,7 @@ std::vector<std::string_view> option_names() {
 }
 
 int mta_main(int argc, char **argv) {
+  ignore_file_size_signal();
   take_locale();
   Options options = parse_command_line(argc, argv);
   if (options.mode == Mode::Interactive ||

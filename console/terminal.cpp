@@ -31,10 +31,11 @@ constexpr int SIGNALS[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Every signal whose default action ends the process (the real-time signals too, below): each
 // gives the terminal back, then ends the process by its default action, or goes on to the handler
 // that was there before (a sanitizer's report of a fault). One that the program was started with
-// ignored (nohup) stays ignored.
+// ignored (nohup) stays ignored. SIGXFSZ is not one: the program ignores it, so that a file size
+// limit is a write error.
 constexpr int ENDING_SIGNALS[] = {
-    SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-    SIGPIPE,   SIGIO,  SIGPWR,  SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV,
+    SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE,
+    SIGIO,     SIGPWR, SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif

@@ -81,3 +81,8 @@ public:
   virtual int64_t clock_ns();
   virtual const char *environment(const char *name);
 };
+
+// Writes past a file size limit (ulimit -f) then fail with EFBIG, which the file layer reports as
+// a full disk and survives, instead of SIGXFSZ ending the program with the sheet unsaved; a
+// command that run_command starts gets the signal as the program found it.
+void ignore_file_size_signal();

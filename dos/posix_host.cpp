@@ -15,6 +15,9 @@
 namespace {
 int fail() { return -errno; }
 
+struct sigaction file_size_action_at_start {};
+bool file_size_signal_ignored = false;
+
 int64_t nanoseconds(const struct timespec &time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
@@ -218,6 +221,7 @@ int Host::run_command(const std::string &shell, const std::string &command) {
   pid_t pid = fork();
   if (pid < 0) return fail();
   if (pid == 0) {
+    if (file_size_signal_ignored) sigaction(SIGXFSZ, &file_size_action_at_start, nullptr);
     execl(shell.c_str(), shell.c_str(), "-c", command.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -239,3 +243,10 @@ int64_t Host::clock_ns() {
 }
 
 const char *Host::environment(const char *name) { return std::getenv(name); }
+
+void ignore_file_size_signal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  file_size_signal_ignored = sigaction(SIGXFSZ, &ignore, &file_size_action_at_start) == 0;
+}

@@ -28,11 +28,11 @@ TEST(EndToEnd, EveryEndingSignalGivesTheTerminalBackAndEndsByIt) {
     const char *name;
     int signal;
   } cases[] = {
-      {"TERM", SIGTERM},     {"HUP", SIGHUP},           {"QUIT", SIGQUIT},   {"USR1", SIGUSR1},
-      {"USR2", SIGUSR2},     {"ALRM", SIGALRM},         {"XCPU", SIGXCPU},   {"XFSZ", SIGXFSZ},
-      {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},         {"PIPE", SIGPIPE},   {"IO", SIGIO},
-      {"SYS", SIGSYS},       {"ABRT", SIGABRT},         {"SEGV", SIGSEGV},   {"BUS", SIGBUS},
-      {"RTMIN", SIGRTMIN},   {"RTMIN+3", SIGRTMIN + 3}, {"RTMAX", SIGRTMAX},
+      {"TERM", SIGTERM},         {"HUP", SIGHUP},     {"QUIT", SIGQUIT}, {"USR1", SIGUSR1},
+      {"USR2", SIGUSR2},         {"ALRM", SIGALRM},   {"XCPU", SIGXCPU}, {"VTALRM", SIGVTALRM},
+      {"PROF", SIGPROF},         {"PIPE", SIGPIPE},   {"IO", SIGIO},     {"SYS", SIGSYS},
+      {"ABRT", SIGABRT},         {"SEGV", SIGSEGV},   {"BUS", SIGBUS},   {"RTMIN", SIGRTMIN},
+      {"RTMIN+3", SIGRTMIN + 3}, {"RTMAX", SIGRTMAX},
   };
   for (const Case &c : cases) {
     PtyOptions options;

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "app/program.h"
 #include "dos/host_paths.h"
@@ -572,6 +574,20 @@ TEST_F(DosTest, RunCommandReallyRunsTheShell) {
   EXPECT_TRUE(run_command("echo ran > '" + root("OUT") + "'"));
   EXPECT_EQ(s.read_file("OUT"), "ran\n");
   EXPECT_FALSE(run_command("exit 4"));
+}
+
+// The program ignores SIGXFSZ (a file size limit is a write error to it); a command it runs gets
+// the signal as the program found it, so that the limit stops that command as it would elsewhere.
+TEST_F(DosTest, ACommandRunGetsTheFileSizeSignalAsTheProgramFoundIt) {
+  s.host.run_real_commands = true;
+  struct sigaction found {};
+  sigaction(SIGXFSZ, nullptr, &found);
+  ASSERT_EQ(found.sa_handler, SIG_DFL);
+  ignore_file_size_signal();
+  EXPECT_TRUE(run_command("grep SigIgn /proc/self/status > '" + root("IGNORED") + "'"));
+  unsigned long long ignored = std::stoull(s.read_file("IGNORED").substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0u);
+  sigaction(SIGXFSZ, &found, nullptr);
 }
 
 } // namespace

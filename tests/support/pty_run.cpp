@@ -46,6 +46,10 @@ PtyRun::PtyRun(PtyOptions options)
     setsid();
     struct rlimit no_core {}; // a signal test that ends the program leaves no core behind
     setrlimit(RLIMIT_CORE, &no_core);
+    for (const auto &[resource, value] : options_.limits) {
+      struct rlimit limit = {value, value};
+      setrlimit(static_cast<__rlimit_resource>(resource), &limit);
+    }
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vector>
@@ -20,6 +21,7 @@ struct PtyOptions {
   // Set in the environment (LC_ALL, LANG and MTA_AMBIGUOUS are removed first unless given here).
   std::map<std::string, std::string> environment;
   std::map<std::string, std::string> files; // written into the directory first
+  std::map<int, rlim_t> limits;             // resource limits the program starts under
   bool answers = true;                      // the terminal answers cursor position requests
   int answer_delay_ms = 0;                  // so long after the request (a slow connection)
   int unanswered_questions = 0;             // the first questions get no answer (lost on the way)

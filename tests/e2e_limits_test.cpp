@@ -1,0 +1,126 @@
+// End-to-end under the limits a user or an administrator sets: a file size limit (ulimit -f) makes
+// every write that passes it a write error like a full disk, in a save, a write in place, an
+// import and a conversion; the program goes on, the old file stays whole and nothing is left.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "tests/support/pty_run.h"
+#include "tests/support/run_mta.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr rlim_t FILE_SIZE_LIMIT = 1024;
+const std::string DISK_FULL = "ディスク容量限界です。";
+
+// A worksheet of about 3 KB in Shift-JIS, which no save under the limit can hold.
+std::string big_worksheet() {
+  std::string text;
+  for (int row = 1; row <= 100; ++row)
+    text += "label of row " + std::to_string(row) + "," + std::to_string(row * 7) + "\r\n";
+  return text;
+}
+const std::string SMALL = "small,1\r\n";
+
+void limit_file_size(pid_t pid) {
+  struct rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+  ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+}
+
+// The program on a pty with BIG.TXT loaded and SMALL.TXT beside it with a second name, the file
+// size limit set once it runs; backups go to a state directory of the test's own.
+struct LimitedRun {
+  TemporaryDirectory state{"mta-state"};
+  PtyRun mta;
+  LimitedRun()
+      : mta([this] {
+          PtyOptions options;
+          options.arguments = {"BIG.TXT"};
+          options.environment = {{"LC_ALL", "C.UTF-8"},
+                                 {"XDG_STATE_HOME", state.path},
+                                 {"MDELAY", "532"}}; // the error stays on the message line
+          options.files = {{"BIG.TXT", big_worksheet()}, {"SMALL.TXT", SMALL}};
+          return options;
+        }()) {}
+  void press_each(const std::string &keys) {
+    for (char k : keys) mta.press(std::string(1, k));
+  }
+  std::string message_line() { return mta.terminal().text(24); }
+};
+
+TEST(EndToEndLimits, ASaveOverTheFileSizeLimitIsADiskFullAndTheProgramGoesOn) {
+  struct Case {
+    const char *what;
+    const char *name; // typed over the loaded file's name in the save's prompt; empty: that name
+    const char *file;
+    std::string old_bytes;
+  } cases[] = {
+      {"a save that replaces the file", "", "BIG.TXT", big_worksheet()},
+      {"a write in place (a second hard link)", "SMALL.TXT", "SMALL.TXT", SMALL},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LimitedRun run;
+    ASSERT_TRUE(run.mta.wait_for("label of r"));
+    fs::create_hard_link(run.mta.directory() / "SMALL.TXT", run.mta.directory() / "LINK.TXT");
+    limit_file_size(run.mta.pid());
+    run.press_each("\033FS");
+    if (*c.name) run.press_each(std::string(std::strlen("BIG.TXT"), '\x7f') + c.name);
+    run.press_each("\rY");
+    ASSERT_TRUE(run.mta.wait_for_turn());
+    EXPECT_NE(run.message_line().find(DISK_FULL), std::string::npos) << run.message_line();
+    EXPECT_EQ(read_whole_file(run.mta.directory() / c.file), c.old_bytes);
+    EXPECT_EQ(names_in(run.mta.directory()),
+              (std::set<std::string>{"BIG.TXT", "LINK.TXT", "SMALL.TXT", "stderr.txt"}));
+    EXPECT_FALSE(fs::exists(run.state.path / "mta") && !fs::is_empty(run.state.path / "mta"));
+    // Still running, with the sheet: the key after the message is taken and the grid is there.
+    run.mta.press(" ");
+    ASSERT_TRUE(run.mta.wait_for_turn());
+    EXPECT_EQ(run.mta.ending_signal(), 0);
+    EXPECT_NE(run.mta.terminal().text(2).find("  1label of r"), std::string::npos);
+  }
+}
+
+TEST(EndToEndLimits, AnImportAndAConversionOverTheFileSizeLimitFailWithAMessage) {
+  std::string csv;
+  for (int row = 1; row <= 100; ++row) csv += "label of row " + std::to_string(row) + ",1\n";
+  struct Case {
+    const char *what;
+    const char *arguments;
+    const char *file; // the file that stays as it was
+  } cases[] = {
+      {"an import onto a file with a second hard link", "--import --force BIG.CSV SMALL.TXT",
+       "SMALL.TXT"},
+      {"a conversion", "--convert-to csv BIG.TXT", "BIG.TXT"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory dir("mta-limit"), state("mta-state");
+    std::ofstream(dir.path / "BIG.CSV") << csv;
+    std::ofstream(dir.path / "BIG.TXT", std::ios::binary) << big_worksheet();
+    std::ofstream(dir.path / "SMALL.TXT", std::ios::binary) << SMALL;
+    fs::create_hard_link(dir.path / "SMALL.TXT", dir.path / "LINK.TXT");
+    std::string before = read_whole_file(dir.path / c.file);
+    Outcome outcome = run_mta(c.arguments, "cd '" + dir.path.string() + "' && ulimit -f 1 && " +
+                                               "XDG_STATE_HOME='" + state.path.string() + "' ");
+    EXPECT_NE(outcome.exit_code, 0);
+    EXPECT_TRUE(outcome.exit_code == 1 || outcome.exit_code == 2) << outcome.exit_code;
+    EXPECT_FALSE(outcome.err.empty());
+    EXPECT_EQ(read_whole_file(dir.path / c.file), before);
+    EXPECT_EQ(names_in(dir.path),
+              (std::set<std::string>{"BIG.CSV", "BIG.TXT", "LINK.TXT", "SMALL.TXT"}));
+    EXPECT_FALSE(fs::exists(state.path / "mta") && !fs::is_empty(state.path / "mta"));
+  }
+}
+
+} // namespace
