@@ -24,6 +24,7 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/host_paths.h"
+#include "dos/replace_file.h"
 
 namespace {
 
@@ -287,6 +288,13 @@ int run_print(const Options &options) {
   return run_batch_report({options.files.front(), report_writer(form), bytes});
 }
 
+// Before the screen covers standard error: every backup that an interrupted save left, by its
+// whole path, which the message line may have to cut.
+void report_leftover_backups(Host &host) {
+  for (const std::string &backup : leftover_backups(host))
+    write_error_line("an interrupted save left the old contents in " + backup);
+}
+
 // The command tail the program sees: the worksheet's DOS path, or empty. A FILE that cannot be
 // opened or made is refused here, before the terminal is taken.
 int run_interactive(const Options &options) {
@@ -301,6 +309,7 @@ int run_interactive(const Options &options) {
     }
     command_line = argument.dos_path;
   }
+  report_leftover_backups(host);
   std::string error;
   auto terminal = open_terminal(error);
   if (!terminal) {

@@ -80,6 +80,8 @@ public:
   // The wall clock in nanoseconds since the epoch: the clock that file times are taken from.
   virtual int64_t clock_ns();
   virtual const char *environment(const char *name);
+  // The user the program runs as (the effective user id), whom a file's owner is compared with.
+  virtual uint32_t user_id();
 };
 
 // Writes past a file size limit (ulimit -f) then fail with EFBIG, which the file layer reports as

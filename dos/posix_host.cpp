@@ -244,6 +244,8 @@ int64_t Host::clock_ns() {
 
 const char *Host::environment(const char *name) { return std::getenv(name); }
 
+uint32_t Host::user_id() { return geteuid(); }
+
 void ignore_file_size_signal() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

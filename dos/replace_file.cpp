@@ -2,6 +2,7 @@
 // files: unpredictable, so that no other user can block a save by taking them first.
 #include "dos/replace_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <random>
@@ -81,10 +82,21 @@ std::string backup_place(Host &host) {
   return "";
 }
 
-// The directory that holds the backups, made when missing; empty when there is none.
+// A state directory that another user owns or that others may write to is not ours to keep
+// the old bytes in (they could read them or put their own files under the backups' names).
+bool trusted_directory(Host &host, const std::string &path) {
+  HostEntry entry;
+  return host.stat(path, entry) == 0 && entry.is_directory && entry.owner == host.user_id() &&
+         (entry.mode & 022) == 0;
+}
+
+// The directory that holds the backups, made when missing; empty when there is none that can be
+// trusted with them.
 std::string backup_directory(Host &host) {
   std::string place = backup_place(host);
-  return !place.empty() && make_directories(host, place) == 0 ? place : "";
+  return !place.empty() && make_directories(host, place) == 0 && trusted_directory(host, place)
+             ? place
+             : "";
 }
 
 // The copy written whole and flushed, readable by its owner only (the old contents may be
@@ -250,14 +262,16 @@ int write_over_with_backup(Host &host, int fd, const std::string &path, std::str
   return result;
 }
 
-std::string leftover_backup(Host &host) {
+std::vector<std::string> leftover_backups(Host &host) {
   std::string place = backup_place(host);
   std::vector<HostEntry> entries;
   // Almost always there is no such directory: found out without a listing.
-  if (place.empty() || host.probe_directory(place) < 0 || host.list_names(place, entries) < 0)
-    return "";
-  std::string first;
+  if (place.empty() || host.probe_directory(place) < 0 || !trusted_directory(host, place) ||
+      host.list_names(place, entries) < 0)
+    return {};
+  std::vector<std::string> backups;
   for (const HostEntry &entry : entries)
-    if (entry.is_regular && (first.empty() || entry.name < first)) first = entry.name;
-  return first.empty() ? "" : place + "/" + first;
+    if (entry.is_regular) backups.push_back(place + "/" + entry.name);
+  std::sort(backups.begin(), backups.end());
+  return backups;
 }

@@ -9,12 +9,14 @@
 //
 // Where the target must be written over itself (it has other names, or its directory takes no
 // new file), write_over_with_backup keeps a copy of the old bytes in the state directory
-// ($XDG_STATE_HOME/mta, else ~/.local/state/mta) until the new ones are written and flushed:
-// a program killed half-way leaves that copy, which the next start names.
+// ($XDG_STATE_HOME/mta, else ~/.local/state/mta; beside the file when that directory is another
+// user's or writable by others) until the new ones are written and flushed: a program killed
+// half-way leaves that copy, which the next start names.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/host.h"
 
@@ -49,8 +51,9 @@ int replace_file(Host &host, const std::string &target, std::string_view bytes);
 // SIGHUP wait until it is done.
 int write_over_with_backup(Host &host, int fd, const std::string &path, std::string_view contents);
 
-// A backup that an interrupted write left, by its host path; empty when none is left.
-std::string leftover_backup(Host &host);
+// The backups that interrupted writes left, by their host paths in byte order; none when the
+// state directory is missing or not to be trusted (another user's, or writable by others).
+std::vector<std::string> leftover_backups(Host &host);
 
 // The host directory that holds path (absolute).
 std::string parent_directory(const std::string &path);

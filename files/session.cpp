@@ -1,5 +1,5 @@
 // The file side of start-up and exit: the current path, the drive probe, the worksheet named on
-// the command line, a backup that an interrupted save left; at exit, open files closed and the
+// the command line, the backups that interrupted saves left; at exit, open files closed and the
 // start-up drive and directory current.
 #include "files/session.h"
 
@@ -69,16 +69,27 @@ void open_argument(std::string_view argument) {
   if (!load_argument(parts.name)) draw_sheet();
 }
 
-// A write in place that was killed half-way left the old contents in a backup: the user is told
-// where it is (the home directory as "~").
-void name_leftover_backup(Host &host) {
-  std::string backup = leftover_backup(host);
-  if (backup.empty()) return;
+// The path as the message line shows it after the label: the home directory as "~", and a path
+// too long for the line cut at its front, so that the backup's own name stays in view.
+std::string shown_backup_path(Host &host, std::string path, size_t width) {
   const char *home = host.environment("HOME");
   std::string prefix = home && *home ? std::string(home) + "/" : "";
-  if (!prefix.empty() && backup.compare(0, prefix.size(), prefix) == 0)
-    backup = "~/" + backup.substr(prefix.size());
-  show_error("  中断した保存の元の内容："_sj + dos_form(backup));
+  if (!prefix.empty() && path.compare(0, prefix.size(), prefix) == 0)
+    path = "~/" + path.substr(prefix.size());
+  std::string shown = dos_form(path);
+  if (shown.size() <= width) return shown;
+  std::string_view text = shown;
+  size_t start = 0;
+  while (text.size() - start > width - 2) start += sjis::char_length(text, start);
+  return "…"_sj + shown.substr(start);
+}
+
+// Writes in place that were killed half-way left the old contents in backups: each is named in
+// turn, until a key (standard error names them in full before the screen starts).
+void name_leftover_backups(Host &host) {
+  const std::string label = "  中断した保存の元の内容："_sj;
+  for (const std::string &backup : leftover_backups(host))
+    show_error(label + shown_backup_path(host, backup, SCREEN_WIDTH - 1 - label.size()));
 }
 
 } // namespace
@@ -96,7 +107,7 @@ void start_file_session(Host &host, std::string_view command_line) {
     draw_sheet();
   else
     open_argument(argument);
-  name_leftover_backup(host);
+  name_leftover_backups(host);
 }
 
 void end_file_session() {

@@ -1,6 +1,7 @@
 // End-to-end: worksheet files in the real build/mta in tmux: a worksheet named on the command
 // line, saved from the file menu and on quitting; a name that does not exist yet; loading
-// through the file selector and writing the framed report.
+// through the file selector and writing the framed report; the backups an interrupted save left,
+// named in full before the screen starts.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/sjis.h"
+#include "tests/support/pty_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/tmux.h"
 
@@ -184,4 +186,25 @@ TEST(EndToEndFiles, HostPathOnTheCommandLineIsLoadedAndSavedBackToTheSameFile) {
   EXPECT_EQ(read_file(file).substr(0, 4), "x,\x90\x94"); // x, then 数量 in Shift-JIS
   for (const auto &entry : fs::directory_iterator(mta.directory()))
     EXPECT_EQ(entry.path().extension().string().find("TXT"), std::string::npos) << entry.path();
+}
+
+// Backups that interrupted saves left are named on standard error, each by its whole path,
+// before the screen covers it (the message line has room for their ends only).
+TEST(EndToEndFiles, EveryLeftoverBackupIsNamedInFullOnStandardError) {
+  TemporaryDirectory state("mta-e2e-state");
+  fs::path dir = state.path / "a-state-directory-deep-enough-that-no-path-fits-a-line" / "mta";
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string backups[] = {(dir / "KEEP.CSV.AbCdEfGhIjKlMnOp.old").string(),
+                                 (dir / "YOSAN.TXT.QrStUvWxYz012345.old").string()};
+  for (const std::string &backup : backups) write_file(backup, "old bytes");
+  PtyOptions options;
+  options.environment = {{"LC_ALL", "C.UTF-8"}, {"XDG_STATE_HOME", dir.parent_path().string()}};
+  PtyRun mta(options);
+  ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ"));
+  for (const std::string &backup : backups)
+    EXPECT_NE(
+        mta.standard_error().find("an interrupted save left the old contents in " + backup + "\n"),
+        std::string::npos)
+        << mta.standard_error();
 }

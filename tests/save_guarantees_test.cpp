@@ -214,6 +214,76 @@ TEST(SaveGuarantees, AKillDuringAWriteInPlaceLeavesTheOldBytesInABackupTheNextSt
   EXPECT_EQ(watch.lines[0], "  中断した保存の元の内容：~/mta/" + backup);
 }
 
+// Two backups in a state directory deep enough that no path fits the message line: each is
+// named in turn, until a key, its own name kept in view.
+TEST(SaveGuarantees, EveryLeftoverBackupIsNamedAtTheNextStart) {
+  Scenario s;
+  prepare(s, false);
+  fs::path state = s.state_home() / "a-state-directory-deep-enough" / "that-no-path-fits-the-line";
+  fs::create_directories(state / "mta");
+  fs::permissions(state / "mta", fs::perms::owner_all, fs::perm_options::replace);
+  const std::string first = "KEEP.CSV.AbCdEfGhIjKlMnOp.old",
+                    second = "YOSAN.TXT.QrStUvWxYz012345.old";
+  std::ofstream(state / "mta" / second) << "theirs";
+  std::ofstream(state / "mta" / first) << "ours";
+  s.host.env["XDG_STATE_HOME"] = state.string();
+  s.host.env["MDELAY"] = "1";
+  ChangeWatch watch{&s, {}, nullptr, {}};
+  watch_and_change(s, watch);
+  s.run("<Enter><Enter>", "KEEP.CSV");
+  ASSERT_GE(watch.lines.size(), 2u);
+  const std::string label = "  中断した保存の元の内容：…";
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string &name = i == 0 ? first : second;
+    EXPECT_TRUE(watch.lines[i].starts_with(label)) << watch.lines[i];
+    EXPECT_TRUE(watch.lines[i].ends_with("-fits-the-line/mta/" + name)) << watch.lines[i];
+  }
+}
+
+// A state directory that another user owns or that others may write to is not used: the old
+// bytes of a write in place go beside the file, and what that directory holds is not named.
+TEST(SaveGuarantees, AStateDirectoryOfAnotherUserOrOpenToOthersIsNotUsed) {
+  struct Case {
+    const char *what;
+    uid_t owner;
+    fs::perms perms;
+  } cases[] = {
+      {"owned by another user", 65534, fs::perms::owner_all},
+      {"writable by its group", 0, fs::perms::owner_all | fs::perms::group_all},
+      {"writable by others", 0, fs::perms::all},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != 0 && geteuid() != 0) continue; // only root can give a directory away
+    Scenario s;
+    prepare(s, true);
+    fs::path dir = s.state_home() / "mta";
+    fs::create_directories(dir);
+    std::ofstream(dir / "PLANTED.TXT.AbCdEfGhIjKlMnOp.old") << "planted";
+    fs::permissions(dir, c.perms, fs::perm_options::replace);
+    ASSERT_EQ(chown(dir.c_str(), c.owner == 0 ? geteuid() : c.owner, static_cast<gid_t>(-1)), 0);
+    s.host.signal_in_write = SIGKILL;
+    s.host.signal_after_bytes = 20;
+    s.host.faults_in_place_only = true;
+    int status = run_in_child(s, EDIT_AND_SAVE + "Y", "KEEP.CSV");
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"PLANTED.TXT.AbCdEfGhIjKlMnOp.old"});
+    std::string beside;
+    for (const std::string &name : names_in(s.root()))
+      if (name.starts_with(".KEEP.CSV.") && name.ends_with(".old")) beside = name;
+    ASSERT_FALSE(beside.empty());
+    EXPECT_EQ(s.read_file(beside), OLD);
+
+    s.host.signal_in_write = 0;
+    s.host.env["MDELAY"] = "1";
+    ChangeWatch watch{&s, {}, nullptr, {}};
+    watch_and_change(s, watch);
+    s.run("<Enter>", "KEEP.CSV");
+    ASSERT_FALSE(watch.lines.empty());
+    EXPECT_FALSE(watch.lines[0].starts_with("  中断した保存の元の内容")) << watch.lines[0];
+  }
+}
+
 // Killed half-way, a save leaves no file that a later save trips over: an unnamed file goes with
 // the process, a named one has a name nobody picks again.
 TEST(SaveGuarantees, AKilledSaveLeavesNothingThatBlocksTheNextOne) {
