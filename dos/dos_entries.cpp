@@ -9,6 +9,7 @@
 
 #include "core/cp932.h"
 #include "core/sjis.h"
+#include "core/utf8.h"
 #include "dos/dos.h"
 #include "dos/drive_table.h"
 
@@ -86,11 +87,40 @@ bool is_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-NameForms name_forms(const std::string &host_name) {
-  NameForms forms{is_ascii(host_name) ? host_name : dos_form(host_name), {}};
+// The form, and its own 8.3 name where it is one.
+NameForms own_form(const std::string &form) {
+  NameForms forms{form, {}};
   std::string upper = sjis::to_upper(forms.form);
   if (is_valid_dos_name(upper)) forms.own = std::move(upper);
   return forms;
+}
+
+// A UTF-8 host name that CP932 cannot hold whole (ünï.txt): its characters in Shift-JIS, and
+// "?", which no DOS name holds, for each that has no Shift-JIS form. Its bytes read as Shift-JIS
+// would show other characters and be taken for another name typed so: it takes an alias of the
+// characters it can show (N~1.TXT). Empty for a name that is not UTF-8 (one written in
+// Shift-JIS, whose bytes are its DOS form).
+std::string partial_form(std::string_view name) {
+  std::string form;
+  for (;;) {
+    cp932::ExactConversion converted = cp932::from_utf8_exactly(name);
+    form += converted.sjis;
+    if (converted.fault == cp932::ExactConversion::Fault::None) return form;
+    if (converted.fault == cp932::ExactConversion::Fault::InvalidUtf8) return "";
+    form += '?';
+    // The conversion stopped at the first of that character, which is the first of its bytes
+    // in valid UTF-8.
+    std::string character = encode_utf8(converted.character);
+    name.remove_prefix(name.find(character) + character.size());
+  }
+}
+
+NameForms name_forms(const std::string &host_name) {
+  if (is_ascii(host_name)) return own_form(host_name);
+  std::string form = dos_form(host_name);
+  if (form == host_name) // not converted whole
+    if (std::string partial = partial_form(host_name); !partial.empty()) return {partial, {}};
+  return own_form(form);
 }
 
 // The entries, in byte order of their host names, under their DOS names: first the names the

@@ -51,8 +51,9 @@ std::string formatted(const char *format, int n) {
 // variants and long names take aliases in byte order of their host names, numbered past every
 // name in use (LONGFI~5.CSV pushes the fifth long name to ~6); a stem is cut to make room for
 // a longer number, so that stems cut alike share the numbers (longfxname_10 meets
-// longfilename's ~100 and goes on at ~107); host names that Shift-JIS cannot hold keep their
-// bytes; hidden names lose their leading dots.
+// longfilename's ~100 and goes on at ~107); UTF-8 host names that Shift-JIS cannot hold whole
+// take aliases of the characters it has, names that are not UTF-8 keep their bytes; hidden names
+// lose their leading dots.
 std::vector<Named> aliased_directory() {
   std::vector<Named> names = {
       {"ABC~1", "abc\x81"},
@@ -70,7 +71,7 @@ std::vector<Named> aliased_directory() {
       {"LONGDI~1", "long directory/"},
       {"LONGFI~5.CSV", "LONGFI~5.CSV"},
       {"MYFILE~1.TXT", "my file.txt"},
-      {sj("NAﾃｯVE~1.TXT"), "naïve café.txt"},
+      {"NAVECA~1.TXT", "naïve café.txt"},
       {"PROFIL~1", ".profile"},
       {"README", "README"},
       {"README~1", "readme"},
@@ -84,7 +85,7 @@ std::vector<Named> aliased_directory() {
       {sj("売上表.TXT"), "売上表.txt"},
       {sj("表計算~1.XLS"), "表計算データ一覧.xlsx"},
       {sj("ｱｲ~1.TXT"), "ｱ､ｲ.txt"},
-      {"\xf0\x9f\x98\x80SM~1.TXT", "😀smile.txt"},
+      {"SMILE~1.TXT", "😀smile.txt"},
       {"\xff\xfe"
        "BAD~1.TXT",
        "\xff\xfe bad.txt"},

@@ -276,6 +276,29 @@ TEST_F(DosTest, LongAndCaseDifferingHostNamesGetStableAliasesThatOpenTheRightFil
   for (auto &c : cases) EXPECT_EQ(first_line(sj(c.name)), c.content) << c.name;
 }
 
+// A UTF-8 host name with characters that Shift-JIS lacks takes an alias of the characters it
+// can show; its bytes read as Shift-JIS (ﾃｼNﾃｯ.TXT for ünï.txt) name nothing. A host name in
+// Shift-JIS bytes, and a UTF-8 one that converts whole, keep their own names.
+TEST_F(DosTest, AHostNameWithoutAShiftJisFormGetsAnAliasOfItsValidCharacters) {
+  s.write_file("ünï.txt", "umlauts");
+  s.write_file("ü.txt", "no valid character");
+  s.write_file("sj\x93\xfa.txt", "shift-jis bytes");
+  s.write_file("日本.txt", "converted");
+  find_attribute_mask = SELECTOR_FIND_MASK;
+  EXPECT_EQ(listing(),
+            (std::vector<std::string>{"N~1.TXT", "SJ\x93\xfa.TXT", "~1.TXT", sj("日本.TXT")}));
+  struct Case {
+    std::string name;
+    const char *content;
+  } cases[] = {
+      {"N~1.TXT", "umlauts"},           {"n~1.txt", "umlauts"},
+      {"~1.TXT", "no valid character"}, {"SJ\x93\xfa.TXT", "shift-jis bytes"},
+      {sj("日本.TXT"), "converted"},
+  };
+  for (auto &c : cases) EXPECT_EQ(first_line(c.name), c.content) << c.name;
+  EXPECT_EQ(first_line(sj("ﾃｼNﾃｯ.TXT")), "!" + sj("ファイルが有りません。"));
+}
+
 // Paths are walked on names and kinds alone; the aliases on the way must still be the ones find
 // lists, links followed and a dangling link left out in both.
 TEST_F(DosTest, AWalkedPathNamesItsDirectoriesAsFindListsThem) {

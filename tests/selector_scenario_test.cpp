@@ -368,3 +368,25 @@ TEST_F(SelectorTest, PreviewOfASmallFileTakesOneRead) {
 }
 
 } // namespace
+
+namespace {
+
+// ünï.txt has characters that Shift-JIS lacks: the selector lists it under its alias, which
+// loads it and saves back into it; its bytes read as Shift-JIS (ﾃｼNﾃｯ.TXT) are a new name.
+TEST_F(SelectorTest, AHostNameWithoutAShiftJisFormIsListedTypedAndSavedByItsAlias) {
+  s.write_file("ünï.txt", "umlauts,1\r\n");
+  start();
+  EXPECT_FALSE(select(""));
+  EXPECT_EQ(row(2).substr(0, 13), " N~1     .TXT");
+  EXPECT_TRUE(select("<Enter>"));
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(app.current_file_name, "N~1.TXT");
+
+  Scenario typed;
+  typed.write_file("ünï.txt", "umlauts,1\r\n");
+  typed.run("<Esc>FSﾃｼNﾃｯ.TXT<Enter><Esc>FSN~1.TXT<Enter>Y<Esc>Q");
+  EXPECT_EQ(typed.read_file("ünï.txt"), typed.read_file("ﾃｼNﾃｯ.TXT"));
+  EXPECT_NE(typed.read_file("ünï.txt"), "umlauts,1\r\n");
+}
+
+} // namespace
