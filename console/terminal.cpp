@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -85,9 +87,43 @@ void block_signals(bool block, sigset_t &previous) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// How long a give-back from a signal may wait for a terminal that does not read (a stopped one,
+// a full pty): then the rest of the bytes is dropped and the signal takes its course, so that
+// TERM and HUP still end the program.
+constexpr long RESTORE_DEADLINE_NS = 300'000'000;
+struct timespec restore_deadline {};
+
+void start_restore_deadline() {
+  clock_gettime(CLOCK_MONOTONIC, &restore_deadline);
+  restore_deadline.tv_nsec += RESTORE_DEADLINE_NS;
+  restore_deadline.tv_sec += restore_deadline.tv_nsec / 1'000'000'000;
+  restore_deadline.tv_nsec %= 1'000'000'000;
+}
+
+int restore_milliseconds_left() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long long left = (restore_deadline.tv_sec - now.tv_sec) * 1000LL +
+                   (restore_deadline.tv_nsec - now.tv_nsec) / 1'000'000;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Writes on the terminal, made non-blocking by the give-back, each waiting for room until the
+// deadline at most.
 void send_from_handler(const char *bytes, size_t length) {
-  ssize_t ignored = write(STDOUT_FILENO, bytes, length);
-  (void)ignored;
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+    int left = restore_milliseconds_left();
+    if (left == 0) return;
+    struct pollfd room = {STDOUT_FILENO, POLLOUT, 0};
+    poll(&room, 1, left);
+  }
 }
 
 void end_key_reports_from_handler() {
@@ -114,12 +150,22 @@ void on_interrupt(int) {}
 // program asks of the terminal at start (a mode) puts its undo into the restore bytes
 // (prepare_restore_bytes), so that it is undone here too; the key reports, asked for again after
 // each stop and shell, are ended here, before the normal screen, when they are asked for.
+//
+// The writes are bounded (see RESTORE_DEADLINE_NS) and the modes set at once, not after the
+// output drained, which a terminal that does not read would never let happen. The terminal's
+// file flags, shared with the shell, are as they were afterwards.
 void give_back_from_handler() {
   if (!terminal_taken) return;
+  int saved_errno = errno;
+  int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  start_restore_deadline();
   send_from_handler(restore_bytes, normal_screen_at);
   end_key_reports_from_handler();
   send_from_handler(restore_bytes + normal_screen_at, restore_length - normal_screen_at);
-  tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &saved_modes);
+  if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+  errno = saved_errno;
 }
 
 void take_back_from_handler() {

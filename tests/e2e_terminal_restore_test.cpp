@@ -5,8 +5,10 @@
 // used.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "core/cp932.h"
 #include "tests/support/pty_run.h"
@@ -54,6 +56,26 @@ TEST(EndToEnd, EveryEndingSignalGivesTheTerminalBackAndEndsByIt) {
     EXPECT_TRUE(left_on(mta.output(), NORMAL_SCREEN, ALTERNATE_SCREEN)) << c.name;
     EXPECT_TRUE(left_on(mta.output(), CURSOR_SHOWN, CURSOR_HIDDEN)) << c.name;
     EXPECT_TRUE(left_on(mta.output(), KEY_REPORTS_ENDED, KEY_REPORTS_ASKED)) << c.name;
+  }
+}
+
+// A terminal that has stopped reading (a full pty): the program blocks in a write of the screen,
+// and TERM and HUP still end it within a second, the terminal's modes given back.
+TEST(EndToEnd, TermAndHangUpEndTheProgramWhileItsTerminalDoesNotRead) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtyOptions options;
+    options.environment = {{"LC_ALL", "C.UTF-8"}, {"MTA_AMBIGUOUS", "narrow"}};
+    PtyRun mta(options);
+    ASSERT_TRUE(mta.wait_for("ﾍﾙﾌﾟ"));
+    ASSERT_TRUE(mta.wait_for_turn());
+    // Each Ctrl-L sends the whole screen again; nothing reads them, so the pty fills up.
+    mta.send(std::string(300, '\x0C'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(mta.pid(), sig), 0);
+    mta.wait_exit(1000, false);
+    EXPECT_EQ(mta.ending_signal(), sig);
+    EXPECT_TRUE(mta.modes_as_at_start());
   }
 }
 

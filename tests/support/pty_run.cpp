@@ -142,12 +142,15 @@ void PtyRun::press(const std::string &bytes) {
   send(bytes);
 }
 
-int PtyRun::wait_exit(int timeout_ms) {
+int PtyRun::wait_exit(int timeout_ms, bool reading) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   int status = 0;
   while (waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
-    read_some(20);
+    if (reading)
+      read_some(20);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   read_what_came();
   pid_ = -1;

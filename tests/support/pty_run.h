@@ -50,8 +50,9 @@ public:
   void send(const std::string &bytes);
   // Sends the bytes of one key once the program waits for it.
   void press(const std::string &bytes);
-  // Waits for the program's end (at most timeout_ms) and gives its exit code, -1 if none.
-  int wait_exit(int timeout_ms = 5000);
+  // Waits for the program's end (at most timeout_ms) and gives its exit code, -1 if none; the
+  // terminal reads what the program sends meanwhile unless told not to (one that stopped reading).
+  int wait_exit(int timeout_ms = 5000, bool reading = true);
   // The signal that ended the program (after wait_exit), 0 if none did.
   int ending_signal() const;
   // Whether the terminal's modes are those it had before the program started.
