@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +152,10 @@ int guarded(const std::string &file, const std::function<int()> &body) {
     return body();
   } catch (const FatalStop &stop) {
     report_error(file, stop.what());
+    return 1;
+  } catch (const std::bad_alloc &) { // this FILE only: the next one may well fit
+    close_all_files();
+    report_error(file, out_of_memory_text());
     return 1;
   }
 }

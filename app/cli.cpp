@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -369,16 +370,7 @@ bool current_directory_named() {
   return false;
 }
 
-} // namespace
-
-std::vector<std::string_view> option_names() {
-  std::vector<std::string_view> names;
-  for (const OptionRow &row : OPTION_ROWS) names.push_back(row.name);
-  return names;
-}
-
-int mta_main(int argc, char **argv) {
-  ignore_file_size_signal();
+int run_mode(int argc, char **argv) {
   take_locale();
   Options options = parse_command_line(argc, argv);
   if (options.mode == Mode::Interactive ||
@@ -399,5 +391,25 @@ int mta_main(int argc, char **argv) {
                        encoding_named(options.encoding).value_or(CsvEncoding::Detect)});
   case Mode::Print: return run_print(options);
   default: return run_interactive(options);
+  }
+}
+
+} // namespace
+
+std::vector<std::string_view> option_names() {
+  std::vector<std::string_view> names;
+  for (const OptionRow &row : OPTION_ROWS) names.push_back(row.name);
+  return names;
+}
+
+int mta_main(int argc, char **argv) {
+  ignore_file_size_signal();
+  try {
+    return run_mode(argc, argv);
+  } catch (const std::bad_alloc &) {
+    // What ran out of memory is unwound: the terminal given back, the memory it held freed.
+    close_all_files();
+    write_error_line("out of memory");
+    return 1;
   }
 }

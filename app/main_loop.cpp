@@ -1,6 +1,7 @@
 // The main loop, its key dispatch table and the main menu.
 #include "app/main_loop.h"
 
+#include <new>
 #include <string>
 
 #include "calc/formula.h"
@@ -8,6 +9,8 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "dos/dos.h"
+#include "dos/fatal.h"
 #include "editing/editing.h"
 #include "grid/grid.h"
 #include "grid/navigation.h"
@@ -98,6 +101,30 @@ MenuOutcome carry_out_main_menu_item(std::optional<KeyCode> choice) {
   return MenuOutcome::Completed;
 }
 
+// The key read at the worksheet; returns whether the program is to end.
+bool carry_out(KeyCode code) {
+  if (!is_cancel(code))
+    dispatch(code);
+  else if (app.copy_pending || app.move_pending)
+    app.copy_pending = app.move_pending = false;
+  else
+    return main_menu();
+  return false;
+}
+
+// A command that ran out of memory (a directory too large to list, a load) is refused, and the
+// program goes on with the sheet, which lives in memory of its own: the files the command had
+// open are closed (a file being written abandoned, the old one kept), the worksheet drawn again
+// as the command found it, and the reason shown.
+void refuse_for_want_of_memory() {
+  close_all_files();
+  type_control_codes(false);
+  set_resize_handler(redraw_grid_at_new_size);
+  redraw_window();
+  show_cell_cursor();
+  show_error(out_of_memory_text());
+}
+
 } // namespace
 
 bool main_menu() {
@@ -126,12 +153,8 @@ void main_loop() {
     app.input_buffer.set(cell_reference(app.current_col, app.current_row));
     show_prompt_line();
     KeyCode code = read_worksheet_key();
-    if (!is_cancel(code)) {
-      dispatch(code);
-    } else if (app.copy_pending || app.move_pending) {
-      app.copy_pending = app.move_pending = false;
-    } else if (main_menu()) {
-      return;
-    }
+    try {
+      if (carry_out(code)) return;
+    } catch (const std::bad_alloc &) { refuse_for_want_of_memory(); }
   }
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -145,17 +146,17 @@ void set_key_reports(bool asked) {
 void on_resize(int) { resize_signalled = 1; }
 void on_interrupt(int) {}
 
-// The one way the terminal is given back from a signal (an ending signal, a stop): the restore
-// bytes, then the modes it was found in. Only calls that are safe in a handler. Whatever the
-// program asks of the terminal at start (a mode) puts its undo into the restore bytes
-// (prepare_restore_bytes), so that it is undone here too; the key reports, asked for again after
-// each stop and shell, are ended here, before the normal screen, when they are asked for.
+// The one way the terminal is given back from a signal (an ending signal, a stop), and at a
+// close that has no memory left for more: the restore bytes, then the modes it was found in.
+// Only calls that are safe in a handler. Whatever the program asks of the terminal at start (a
+// mode) puts its undo into the restore bytes (prepare_restore_bytes), so that it is undone here
+// too; the key reports, asked for again after each stop and shell, are ended here, before the
+// normal screen, when they are asked for.
 //
 // The writes are bounded (see RESTORE_DEADLINE_NS) and the modes set at once, not after the
 // output drained, which a terminal that does not read would never let happen. The terminal's
 // file flags, shared with the shell, are as they were afterwards.
-void give_back_from_handler() {
-  if (!terminal_taken) return;
+void give_back_bounded() {
   int saved_errno = errno;
   int flags = fcntl(STDOUT_FILENO, F_GETFL);
   if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
@@ -166,6 +167,10 @@ void give_back_from_handler() {
   tcsetattr(STDOUT_FILENO, TCSANOW, &saved_modes);
   if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
   errno = saved_errno;
+}
+
+void give_back_from_handler() {
+  if (terminal_taken) give_back_bounded();
 }
 
 void take_back_from_handler() {
@@ -516,7 +521,25 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
     error = std::string("unknown terminal type '") + (term ? term : "") + "'";
     return false;
   }
+  // From here on close gives the terminal back, also when memory runs out before start is done.
+  open_ = true;
+  open_device = this;
+  try {
+    take_terminal(lines, columns);
+  } catch (...) {
+    close();
+    throw;
+  }
+  return true;
+}
+
+// A signal from here on gives the terminal back: the modes at once, the restore bytes as soon as
+// they are prepared.
+void TerminalDevice::take_terminal(int lines, int columns) {
   set_term(curses_screen);
+  restore_length = 0;
+  program_modes = saved_modes;
+  terminal_taken = 1;
   set_input_and_output_modes();
   define_modified_keys();
   economise_attribute_changes();
@@ -528,10 +551,6 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   take_cleared_screen();
   take_ambiguous_width();
   tcgetattr(STDOUT_FILENO, &program_modes);
-  open_ = true;
-  open_device = this;
-  terminal_taken = 1;
-  return true;
 }
 
 // ncurses clears the screen (and sets its modes again after a suspend), so that a refresh that it
@@ -555,7 +574,16 @@ void TerminalDevice::close() {
   if (!open_) return;
   open_ = false;
   terminal_taken = 0;
-  if (!suspended_) hand_over();
+  // Out of memory (the strings hand_over sends), the terminal is given back as a signal gives it:
+  // close runs in the destructor too, which must not throw.
+  if (!suspended_) {
+    try {
+      hand_over();
+    } catch (const std::bad_alloc &) {
+      give_back_bounded();
+      endwin();
+    }
+  }
   delscreen(curses_screen);
   curses_screen = nullptr;
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_modes);

@@ -83,6 +83,8 @@ private:
   // The terminal's size taken as it is now, the screen then drawn afresh.
   void fit_frame();
   void take_cleared_screen();
+  // The rest of start once ncurses has the terminal.
+  void take_terminal(int lines, int columns);
   // Everything sent again to a terminal that ncurses has just taken.
   void send_whole_screen();
   // The terminal taken again after the program was stopped and continued.

@@ -30,6 +30,7 @@ constexpr Meaning MEANINGS[] = {
     {"ファイルクローズエラー。", "error closing the file"},
     {"ファイルの書き込みで異常が発生しました。", "error writing the file"},
     {"ディスク容量限界です。", "the disk is full"},
+    {"メモリが足りません。", "out of memory"},
     {"オープンされていないファイルをクローズしました。", "closed a file that was not open"},
     {"オープンされていないファイルをアクセスしました。", "used a file that was not open"},
     {"同時オープンするファイルの総数が限界です。", "too many files open at once"},

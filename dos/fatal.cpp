@@ -36,3 +36,5 @@ void fatal_stop(std::string_view text) {
   std::fflush(stdout);
   std::exit(1);
 }
+
+std::string out_of_memory_text() { return "メモリが足りません。"_sj; }

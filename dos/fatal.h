@@ -23,3 +23,6 @@ private:
   bool before_;
 };
 [[noreturn]] void fatal_stop(std::string_view text);
+
+// What an action that ran out of memory says, where the program goes on without it.
+std::string out_of_memory_text();

@@ -2,6 +2,7 @@
 #include "files/selector.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "calc/number.h"
@@ -208,6 +209,14 @@ void back_to_grid() {
   show_cell_cursor();
 }
 
+// A directory too large for the memory left refuses the command as a whole (the main loop says
+// why): the drive and directory it started in are current again, not the one it could not list.
+void go_back_to(std::string_view path) {
+  select_drive(path[0]);
+  change_directory(path.substr(2));
+  read_current_path();
+}
+
 } // namespace
 
 bool run_file_selector() {
@@ -218,7 +227,14 @@ bool run_file_selector() {
   selector.leaving = selector.loaded = false;
   refresh();
   selector.behind_selector = set_resize_handler(refit_list);
-  while (!selector.leaving) act_on_key(read_key_upper());
+  std::string started_in = app.current_path.str();
+  try {
+    while (!selector.leaving) act_on_key(read_key_upper());
+  } catch (const std::bad_alloc &) {
+    set_resize_handler(selector.behind_selector);
+    go_back_to(started_in);
+    throw;
+  }
   set_resize_handler(selector.behind_selector);
   back_to_grid();
   return selector.loaded;

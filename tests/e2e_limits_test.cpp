@@ -1,6 +1,8 @@
 // End-to-end under the limits a user or an administrator sets: a file size limit (ulimit -f) makes
 // every write that passes it a write error like a full disk, in a save, a write in place, an
 // import and a conversion; the program goes on, the old file stays whole and nothing is left.
+// Memory that runs out (ulimit -v) at start gives the terminal back with a message; in a command
+// (a directory too large to list) the command is refused and the program goes on with the sheet.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -122,5 +124,81 @@ TEST(EndToEndLimits, AnImportAndAConversionOverTheFileSizeLimitFailWithAMessage)
     EXPECT_FALSE(fs::exists(state.path / "mta") && !fs::is_empty(state.path / "mta"));
   }
 }
+
+#ifndef MTA_SANITIZED // the sanitizers reserve more address space than any such limit allows
+// The address space the program has mapped now, in bytes.
+rlim_t mapped_bytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The least address space (in KiB, to 256) in which the program shows its screen on a pty, found
+// by trying; what the system needs for it (a static or a dynamic build) is not known beforehand.
+rlim_t least_to_start() {
+  for (rlim_t kilobytes = 1024; kilobytes < 200'000; kilobytes += 256) {
+    PtyOptions options;
+    options.environment = {{"LC_ALL", "C.UTF-8"}, {"MTA_AMBIGUOUS", "narrow"}};
+    options.limits = {{RLIMIT_AS, kilobytes * 1024}};
+    PtyRun mta(options);
+    for (int waits = 0; waits < 100; ++waits) {
+      if (mta.wait_for("ﾍﾙﾌﾟ", 20)) return kilobytes;
+      if (mta.wait_exit(0) != -1 || mta.ending_signal() != 0) break;
+    }
+  }
+  return 0;
+}
+
+// The start names the directory it starts in, which takes a listing of its parent: 20,000
+// entries there do not fit in a megabyte more than the start needs. The terminal, taken by then,
+// is given back as it was, and the program says why it ends.
+TEST(EndToEndLimits, MemoryThatRunsOutAtStartGivesTheTerminalBackWithAMessage) {
+  rlim_t least = least_to_start();
+  ASSERT_GT(least, 0u);
+  PtyOptions options;
+  options.environment = {{"LC_ALL", "C.UTF-8"}, {"MTA_AMBIGUOUS", "narrow"}};
+  options.limits = {{RLIMIT_AS, (least + 1024) * 1024}};
+  options.start_in = "sub";
+  for (int n = 0; n < 20'000; ++n)
+    options.files["a file with a long name, number " + std::to_string(n)] = "";
+  PtyRun mta(options);
+  EXPECT_EQ(mta.wait_exit(), 1);
+  EXPECT_EQ(mta.standard_error(), "mta: out of memory\n");
+  EXPECT_TRUE(mta.modes_as_at_start());
+  const std::string ALTERNATE_SCREEN = "\033[?1049h", NORMAL_SCREEN = "\033[?1049l";
+  ASSERT_NE(mta.output().find(ALTERNATE_SCREEN), std::string::npos) << "the terminal was not taken";
+  EXPECT_GT(mta.output().rfind(NORMAL_SCREEN), mta.output().rfind(ALTERNATE_SCREEN));
+}
+
+// The limit lowered while the program runs, to a little above what it has mapped: the selector's
+// listing of 10,000 entries does not fit, and the program goes on with the sheet.
+TEST(EndToEndLimits, ADirectoryTooLargeForTheMemoryLeftIsRefusedAndTheSheetKept) {
+  PtyOptions options;
+  options.arguments = {"BIG.TXT"};
+  options.environment = {{"LC_ALL", "C.UTF-8"}, {"MDELAY", "532"}};
+  options.files = {{"BIG.TXT", big_worksheet()}};
+  PtyRun mta(options);
+  for (int n = 0; n < 10'000; ++n)
+    std::ofstream(mta.directory() / ("a file with a long name, number " + std::to_string(n)));
+  ASSERT_TRUE(mta.wait_for("label of r"));
+  ASSERT_TRUE(mta.wait_for_turn());
+  struct rlimit limit = {mapped_bytes(mta.pid()) + 512 * 1024, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(mta.pid(), RLIMIT_AS, &limit, nullptr), 0);
+  for (const char *key : {"\033", "F", "R"}) mta.press(key);
+  ASSERT_TRUE(mta.wait_for_turn());
+  EXPECT_NE(mta.terminal().text(24).find("メモリが足りません。"), std::string::npos)
+      << mta.terminal().text(24);
+  EXPECT_NE(mta.terminal().text(2).find("  1label of r"), std::string::npos);
+  limit.rlim_cur = RLIM_INFINITY;
+  ASSERT_EQ(prlimit(mta.pid(), RLIMIT_AS, &limit, nullptr), 0);
+  mta.press(" ");
+  ASSERT_TRUE(mta.wait_for_turn());
+  EXPECT_EQ(mta.ending_signal(), 0);
+  EXPECT_NE(mta.terminal().text(2).find("  1label of r"), std::string::npos);
+  EXPECT_NE(mta.terminal().text(23).find("22label of r"), std::string::npos);
+}
+#endif
 
 } // namespace

@@ -35,6 +35,7 @@ PtyRun::PtyRun(PtyOptions options)
       terminal_(std::min(options_.lines, 200), options_.columns, options_.wide_ambiguous) {
   for (const auto &[name, bytes] : options_.files)
     std::ofstream(directory_ / name, std::ios::binary) << bytes;
+  if (!options_.start_in.empty()) fs::create_directories(directory_ / options_.start_in);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(options_.lines);
   size.ws_col = static_cast<unsigned short>(options_.columns);
@@ -56,7 +57,7 @@ PtyRun::PtyRun(PtyOptions options)
     int err = open((directory_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     close(master_);
-    if (chdir(directory_.c_str()) != 0) _exit(127);
+    if (chdir((directory_ / options_.start_in).c_str()) != 0) _exit(127);
     for (const char *name :
          {"LC_ALL", "LC_CTYPE", "LANG", "MTA_AMBIGUOUS", "MTA_DRIVES", "LINES", "COLUMNS"})
       unsetenv(name);

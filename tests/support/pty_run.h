@@ -22,10 +22,11 @@ struct PtyOptions {
   std::map<std::string, std::string> environment;
   std::map<std::string, std::string> files; // written into the directory first
   std::map<int, rlim_t> limits;             // resource limits the program starts under
-  bool answers = true;                      // the terminal answers cursor position requests
-  int answer_delay_ms = 0;                  // so long after the request (a slow connection)
-  int unanswered_questions = 0;             // the first questions get no answer (lost on the way)
-  bool wide_ambiguous = false;              // the terminal draws ambiguous-width characters wide
+  std::string start_in;         // a directory below the run's directory to start in (made first)
+  bool answers = true;          // the terminal answers cursor position requests
+  int answer_delay_ms = 0;      // so long after the request (a slow connection)
+  int unanswered_questions = 0; // the first questions get no answer (lost on the way)
+  bool wide_ambiguous = false;  // the terminal draws ambiguous-width characters wide
   // Sent at the first cursor position request, before the answer (keys typed meanwhile).
   std::string typed_at_question;
 };

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "app/program.h"
@@ -93,24 +94,37 @@ int TestHost::stat(const std::string &path, HostEntry &entry) {
   return Host::stat(path, entry);
 }
 
-bool TestHost::unreadable(const std::string &path) const {
+namespace {
+
+bool is_one_of(const std::string &path, const std::vector<std::filesystem::path> &directories) {
   std::filesystem::path asked = std::filesystem::path(path).lexically_normal();
-  for (const auto &directory : unreadable_directories)
+  for (const auto &directory : directories)
     if (asked.string() == directory.lexically_normal().string() ||
         asked == (directory / "").lexically_normal())
       return true;
   return false;
 }
 
+} // namespace
+
+bool TestHost::unreadable(const std::string &path) const {
+  return is_one_of(path, unreadable_directories);
+}
+bool TestHost::too_large(const std::string &path) const {
+  return is_one_of(path, directories_too_large);
+}
+
 int TestHost::list_directory(const std::string &path, std::vector<HostEntry> &entries) {
   ++listings;
   if (unreadable(path)) return -EACCES;
+  if (too_large(path)) throw std::bad_alloc();
   return Host::list_directory(path, entries);
 }
 
 int TestHost::list_names(const std::string &path, std::vector<HostEntry> &entries) {
   ++listings;
   if (unreadable(path)) return -EACCES;
+  if (too_large(path)) throw std::bad_alloc();
   return Host::list_names(path, entries);
 }
 

@@ -40,6 +40,8 @@ public:
   // Directories (host paths) that cannot be read, as without the read permission (which root
   // has anyway): probing or listing them fails with EACCES.
   std::vector<std::filesystem::path> unreadable_directories;
+  // Directories too large for the memory left: listing them throws std::bad_alloc.
+  std::vector<std::filesystem::path> directories_too_large;
   long write_budget = -1; // bytes that writes may still take before they fail with ENOSPC
   int writes_before_failure = -1;
   long read_calls = 0; // reads asked for, and the bytes they returned
@@ -72,6 +74,7 @@ public:
 
 private:
   bool unreadable(const std::string &path) const;
+  bool too_large(const std::string &path) const;
   bool faulty(int fd) const { return !faults_in_place_only || fd == in_place_fd_; }
   int in_place_fd_ = -1;
   long bytes_to_signal_ = 0;
