@@ -73,8 +73,9 @@ std::string with_control_marks(std::string_view utf8_line) {
   return out;
 }
 
+// Of the FILE, where the error is one FILE's.
 void report_error(const std::string &file, std::string_view sjis_text) {
-  write_error_line(file + ": " + message_for_locale(sjis_text));
+  write_error_line((file.empty() ? "" : file + ": ") + message_for_locale(sjis_text));
 }
 
 void report_cleared(const ClearedFormula &formula) {

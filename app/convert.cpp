@@ -100,20 +100,22 @@ bool identity_of(const std::string &path, FileIdentity &identity) {
 }
 
 // The files that the FILEs name, found in one run before anything is written; sorted, so that a
-// thousand FILEs cost one block of 16 bytes each.
-std::vector<FileIdentity> input_identities(const std::vector<std::string> &files) {
-  std::vector<FileIdentity> inputs;
+// thousand FILEs cost one block of 16 bytes each. False, said on standard error, when they could
+// not all be looked at (no memory left), as no output may then be written that could replace an
+// input.
+bool input_identities(const std::vector<std::string> &files, std::vector<FileIdentity> &inputs) {
   inputs.reserve(files.size());
-  run_batch_without_load("", [&] {
+  auto look_at_each = [&] {
     for (const std::string &file : files) {
       FileArgument argument = resolve_file_argument(file, cp932::from_locale(file));
       if (FileIdentity identity; identity_of(argument.host_path, identity))
         inputs.push_back(identity);
     }
     return 0;
-  });
+  };
+  bool looked = run_batch_without_load("", look_at_each) == 0;
   std::sort(inputs.begin(), inputs.end());
-  return inputs;
+  return looked;
 }
 
 time_t created_time(const std::string &host_path) {
@@ -356,7 +358,9 @@ int run_convert(const ConvertRequest &request) {
     write_error_line(missing);
     return 1;
   }
-  Conversion conversion{request, format, input_identities(request.files), {}};
+  std::vector<FileIdentity> inputs;
+  if (!input_identities(request.files, inputs)) return 1;
+  Conversion conversion{request, format, std::move(inputs), {}};
   Progress progress(request.files.size());
   FileSizeLimitAsError file_size_limit;
   int code = 0;

@@ -199,6 +199,31 @@ TEST(EndToEndLimits, ADirectoryTooLargeForTheMemoryLeftIsRefusedAndTheSheetKept)
   EXPECT_NE(mta.terminal().text(2).find("  1label of r"), std::string::npos);
   EXPECT_NE(mta.terminal().text(23).find("22label of r"), std::string::npos);
 }
+
+// A conversion whose FILE lies in a directory too large for the memory left is refused with a
+// message, before anything is written: not even the FILEs that would fit, as the check that no
+// output replaces an input could not look at them all. The limit is what a small conversion
+// needs, found by trying, and a little more.
+TEST(EndToEndLimits, AConversionTooLargeForTheMemoryLeftIsRefusedWithAMessage) {
+  TemporaryDirectory dir("mta-limit");
+  fs::create_directory(dir.path / "many");
+  for (int n = 0; n < 20'000; ++n)
+    std::ofstream(dir.path / "many" / ("a file with a long name, number " + std::to_string(n)));
+  std::ofstream(dir.path / "many" / "BIG.TXT", std::ios::binary) << big_worksheet();
+  std::ofstream(dir.path / "SMALL.TXT", std::ios::binary) << SMALL;
+  auto convert = [&](const std::string &files, rlim_t kilobytes) {
+    return run_mta("--convert-to csv --outdir out " + files,
+                   "cd '" + dir.path.string() + "' && rm -rf out && mkdir out && ulimit -v " +
+                       std::to_string(kilobytes) + " && LC_ALL=C.UTF-8 ");
+  };
+  rlim_t enough = 1024;
+  while (enough < 200'000 && convert("SMALL.TXT", enough).exit_code != 0) enough += 256;
+  ASSERT_LT(enough, 200'000u);
+  Outcome outcome = convert("many/BIG.TXT SMALL.TXT", enough + 1024);
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.err, "mta: メモリが足りません。\n");
+  EXPECT_TRUE(fs::is_empty(dir.path / "out"));
+}
 #endif
 
 } // namespace
