@@ -109,8 +109,10 @@ struct Options {
   bool outdir_given = false;
   bool force = false;
   bool encoding_given = false;
+  bool sheet_given = false;
   std::string format;
   std::string encoding;
+  std::string sheet;
   std::string outdir;
   std::vector<std::string> files;
   std::string error;
@@ -140,6 +142,7 @@ const OptionRow OPTION_ROWS[] = {
     {"--import", Mode::Import, nullptr},
     {"--encoding", Mode::Import, &Options::encoding_given, false, &Options::encoding, "ENCODING"},
     {"--force", Mode::Import, &Options::force},
+    {"--sheet", Mode::Import, &Options::sheet_given, false, &Options::sheet, "NAME"},
 };
 
 // Flags of one mode that do not go together: the CSV has no frame and is UTF-8.
@@ -158,8 +161,8 @@ const ModeRow MODE_ROWS[] = {
     {Mode::Interactive, 0, 1, "", "one FILE at most"},
     {Mode::Print, 1, 1, "--print needs a FILE", "--print takes one FILE"},
     {Mode::Convert, 1, SIZE_MAX, "--convert-to needs a FILE", ""},
-    {Mode::Import, 2, 2, "--import needs a CSV and a WORKSHEET",
-     "--import takes a CSV and a WORKSHEET"},
+    {Mode::Import, 2, 2, "--import needs a CSV or BOOK and a WORKSHEET",
+     "--import takes a CSV or BOOK and a WORKSHEET"},
 };
 
 // The row of an option word: its name alone, or for an option with a value "--name=value".
@@ -388,7 +391,8 @@ int run_mode(int argc, char **argv) {
     return run_convert({options.format, options.outdir, std::move(options.files)});
   case Mode::Import:
     return run_import({options.files[0], options.files[1], options.force,
-                       encoding_named(options.encoding).value_or(CsvEncoding::Detect)});
+                       encoding_named(options.encoding).value_or(CsvEncoding::Detect),
+                       options.sheet});
   case Mode::Print: return run_print(options);
   default: return run_interactive(options);
   }

@@ -1,9 +1,11 @@
 // --import: a CSV (a file, or standard input for -) read in one pass into the sheet of a batch
-// run as if typed, and written as a worksheet with the labels in quotes, which keeps a text's
-// quotes; nothing is written when any field does not fit.
+// run as if typed, or a workbook's sheet (app/import_workbook.cpp), and written as a worksheet
+// with the labels in quotes, which keeps a text's quotes; nothing is written when any field does
+// not fit.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 #include "app/batch_report.h"
@@ -15,6 +17,7 @@
 #include "dos/dos.h"
 #include "files/csv_import.h"
 #include "files/sheet_writer.h"
+#include "files/workbook_reader.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ std::string worksheet_refusal(const ImportRequest &request, const FileArgument &
 
 // The CSV as messages name it.
 std::string csv_name(const ImportRequest &request) {
-  return request.csv_file == STANDARD_INPUT ? "standard input" : request.csv_file;
+  return request.source == STANDARD_INPUT ? "standard input" : request.source;
 }
 
 // The sheet from the CSV; false, said on standard error, when it does not fit or cannot be read.
@@ -43,14 +46,15 @@ bool imported(const ImportRequest &request, int fd) {
   return true;
 }
 
-int import_into(const ImportRequest &request, int fd) {
+// fill brings the data into the sheet, or says why not on standard error and returns false.
+int import_into(const ImportRequest &request, const std::function<bool()> &fill) {
   FileArgument argument =
       resolve_file_argument(request.worksheet, cp932::from_locale(request.worksheet));
   if (std::string refused = worksheet_refusal(request, argument); !refused.empty()) {
     write_error_line(refused);
     return 1;
   }
-  if (!imported(request, fd)) return 1;
+  if (!fill()) return 1;
   if (write_output_file(argument.dos_path, worksheet_writer(IMPORTED_WORKSHEET_FORMAT)) !=
       FileOutcome::Written) {
     report_failure(request.worksheet, message_for_locale(error_text.str()));
@@ -62,14 +66,25 @@ int import_into(const ImportRequest &request, int fd) {
 } // namespace
 
 int run_import(const ImportRequest &request) {
-  bool from_standard_input = request.csv_file == STANDARD_INPUT;
-  int fd =
-      from_standard_input ? STDIN_FILENO : open(request.csv_file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    report_failure(request.csv_file, std::strerror(errno));
+  bool from_standard_input = request.source == STANDARD_INPUT;
+  if (!from_standard_input && file_looks_like_workbook(request.source))
+    return run_batch_without_load(request.worksheet, [&] {
+      return import_into(request, [&] {
+        return fill_from_workbook(request.source, request.sheet, "--import of a workbook");
+      });
+    });
+  if (!request.sheet.empty()) {
+    write_error_line(csv_name(request) + ": --sheet names a workbook's sheet; this is no workbook");
     return 1;
   }
-  int code = run_batch_without_load(request.worksheet, [&] { return import_into(request, fd); });
+  int fd = from_standard_input ? STDIN_FILENO : open(request.source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    report_failure(request.source, std::strerror(errno));
+    return 1;
+  }
+  int code = run_batch_without_load(request.worksheet, [&] {
+    return import_into(request, [&] { return imported(request, fd); });
+  });
   if (!from_standard_input) close(fd);
   return code;
 }

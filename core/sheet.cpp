@@ -1,6 +1,8 @@
 // The worksheet's cells, widths and used extent, and the classification of cell texts.
 #include "core/sheet.h"
 
+#include <algorithm>
+
 #include <memory>
 
 #include "core/run_state.h"
@@ -39,6 +41,15 @@ int column_width_sum() {
   int sum = 0;
   for (int c = 1; c <= COLUMN_COUNT; ++c) sum += column_width(c);
   return sum;
+}
+
+void bring_widths_into_range() {
+  for (int col = 1; col <= COLUMN_COUNT; ++col)
+    set_column_width(col, std::clamp<int32_t>(column_width(col), 1, MAX_COLUMN_WIDTH));
+  for (int col = COLUMN_COUNT, sum = column_width_sum(); sum > MAX_WIDTH_SUM; --sum) {
+    while (column_width(col) == 1) --col;
+    set_column_width(col, column_width(col) - 1);
+  }
 }
 
 int separator_column(int i) {

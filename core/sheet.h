@@ -61,6 +61,9 @@ void clear_values();
 int32_t column_width(int col);
 void set_column_width(int col, int32_t width);
 int column_width_sum();
+// Each width to 1..40; then, while they add up to more than 71, the rightmost column wider than
+// 1 gives up one position: what a load does with the widths it reads.
+void bring_widths_into_range();
 // S(i) = 3 + (w1+1) + ... + (wi+1): the screen column of the separator after column i (S(0) = 3).
 int separator_column(int i);
 

@@ -91,17 +91,6 @@ void read_lines() {
   }
 }
 
-// Each width to 1..40; then, while they add up to more than 71, the rightmost column wider than
-// 1 gives up one position.
-void bring_widths_into_range() {
-  for (int col = 1; col <= COLUMN_COUNT; ++col)
-    set_column_width(col, std::clamp<int32_t>(column_width(col), 1, MAX_COLUMN_WIDTH));
-  for (int col = COLUMN_COUNT, sum = column_width_sum(); sum > MAX_WIDTH_SUM; --sum) {
-    while (column_width(col) == 1) --col;
-    set_column_width(col, column_width(col) - 1);
-  }
-}
-
 } // namespace
 
 bool load_worksheet(const CleanUpQuestion &ask) {
