@@ -7,6 +7,7 @@
 
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
+#include "calc/number.h"
 #include "calc/workbook_forms.h"
 #include "core/sheet.h"
 
@@ -173,10 +174,15 @@ struct Range {
   CellRef low, high;
 };
 
+// "A1:A9"; a range of one cell may stand alone ("SUM(C1)", as Gnumeric writes "SUM(C1:C1)").
 std::optional<Range> range(std::string_view text) {
   text = without_trunc(text);
   size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
+  if (colon == std::string_view::npos) {
+    std::optional<CellRef> cell = sheet_reference(text);
+    if (!cell) return std::nullopt;
+    return Range{*cell, *cell};
+  }
   std::optional<CellRef> from = sheet_reference(text.substr(0, colon));
   std::optional<CellRef> to = sheet_reference(text.substr(colon + 1));
   if (!from || !to || !is_valid_range(*from, *to)) return std::nullopt;
@@ -242,4 +248,31 @@ std::optional<std::string> mta_formula_of(std::string_view spelled) {
       if (std::optional<std::string> text = mta_text(form, holes)) return text;
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::string operand_spelled_back(std::string_view operand) {
+  if (is_number_literal(operand))
+    return std::to_string(static_cast<uint32_t>(parse_number(operand).value));
+  CellRef ref = parse_cell_ref(operand);
+  return cell_reference(ref.col, ref.row);
+}
+
+} // namespace
+
+std::string spelled_back(std::string_view sjis_formula) {
+  FormulaParts parts = parse_formula(sjis_formula);
+  switch (parts.form) {
+  case FormulaForm::SingleOperand: return "+" + operand_spelled_back(parts.first);
+  case FormulaForm::Operator:
+    return "+" + operand_spelled_back(parts.first) + parts.op + operand_spelled_back(parts.second);
+  case FormulaForm::Sum:
+  case FormulaForm::Average: break;
+  }
+  CellRef from = parse_cell_ref(parts.first);
+  CellRef to = parse_cell_ref(parts.second);
+  return std::string(formula_function(parts.form)->name) + "(" +
+         cell_reference(std::min(from.col, to.col), std::min(from.row, to.row)) + ".." +
+         cell_reference(std::max(from.col, to.col), std::max(from.row, to.row)) + ")";
 }

@@ -20,3 +20,9 @@ std::optional<std::string> xlsx_spelling(std::string_view formula, FormulaGramma
 // The mta formula ("+B1*2", "@SUM(A1..A9)") of a formula in the xlsx spelling; none when it has
 // no mta form.
 std::optional<std::string> mta_formula_of(std::string_view spelled);
+
+// A valid mta formula as the way back spells it: references as "B1", literals by their 32-bit
+// value from 0 up ("０１２" as "12", "-5" as "4294967291"), a range from its lower end. The export
+// keeps a formula spelled otherwise in a comment beside its live form, so that it comes back as
+// it was typed.
+std::string spelled_back(std::string_view sjis_formula);

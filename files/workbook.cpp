@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "calc/workbook_cells.h"
+#include "calc/workbook_formula_reading.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "files/xlsxwriter_library.h"
@@ -51,6 +52,9 @@ public:
       else
         lib_.worksheet_write_formula_num(worksheet_, r, c, cell.text.c_str(), format(cell.format),
                                          cell.number);
+      // The way back spells a formula one way; one typed otherwise comes back from its comment.
+      if (std::string_view typed = cell_text(col, row); spelled_back(typed) != typed)
+        lib_.worksheet_write_comment(worksheet_, r, c, cp932::to_utf8(typed).c_str());
       return;
     case WorkbookCellKind::FormulaValue:
       lib_.worksheet_write_number(worksheet_, r, c, cell.number, format(cell.format));

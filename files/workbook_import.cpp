@@ -184,14 +184,18 @@ std::optional<std::string> to_cell_text(std::string_view utf8, std::string &sjis
   return std::nullopt;
 }
 
-// A comment that is a valid mta formula, which the export writes beside a formula it keeps as
-// its value.
-std::optional<std::string> comment_formula(const SourceCell &cell) {
-  if (cell.comment.empty() || !cell.formula.empty()) return std::nullopt;
+// A comment that is an mta formula, which the export writes beside a formula it keeps as its
+// value, and beside a live formula typed otherwise than the way back spells it ("+A01").
+std::optional<std::string> comment_formula(const SourceCell &cell, WorkbookFileKind kind) {
+  if (cell.comment.empty()) return std::nullopt;
   cp932::ExactConversion converted = cp932::from_utf8_exactly(cell.comment);
   if (converted.fault != cp932::ExactConversion::Fault::None || !is_formula(converted.sjis) ||
       converted.sjis.size() > CELL_TEXT_CAPACITY)
     return std::nullopt;
+  if (cell.formula.empty()) return converted.sjis;
+  // Beside a live formula only while the formula is still the one the comment spells.
+  std::optional<std::string> formula = mta_formula(cell, kind);
+  if (!formula || spelled_back(converted.sjis) != *formula) return std::nullopt;
   return converted.sjis;
 }
 
@@ -239,7 +243,7 @@ private:
   }
 
   bool put(const SourceCell &cell) {
-    if (std::optional<std::string> formula = comment_formula(cell)) {
+    if (std::optional<std::string> formula = comment_formula(cell, content_.kind)) {
       set_cell_text(cell.col, cell.row, *formula);
       from_comment_.push_back({cell.col, cell.row});
       return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "calc/formula_functions.h"
+#include "calc/workbook_formula_reading.h"
 #include "calc/workbook_forms.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
@@ -463,7 +464,8 @@ TEST_F(WorkbookAgreement, EveryFormulaOfTheExamplesIsLiveAndTheSheetHasTheFilesN
 }
 
 // Every formula that the load kept is in its workbook, live or its text in the comment on its
-// cell, and the sheet has the file's widths.
+// cell (a live one too where it was typed otherwise than the import spells it), and the sheet
+// has the file's widths.
 TEST_F(WorkbookAgreement, EveryOtherFormulaIsLiveOrKeptInAComment) {
   if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   ASSERT_EQ(converted_.exit_code, 0) << converted_.err;
@@ -488,9 +490,16 @@ TEST_F(WorkbookAgreement, EveryOtherFormulaIsLiveOrKeptInAComment) {
         if (!is_formula_text(text) || field_at(sheet.expected, row, col).empty()) continue;
         ++formulas;
         std::string cell = cell_name(row, col);
+        std::string typed = cp932::from_utf8(text);
         if (written.count(cell)) {
           ++live;
-          EXPECT_FALSE(workbook.comments.count(cell)) << sheet.stem << " " << cell;
+          // A live formula typed otherwise than the import spells it keeps its text beside it.
+          if (spelled_back(typed) == typed) {
+            EXPECT_FALSE(workbook.comments.count(cell)) << sheet.stem << " " << cell;
+          } else {
+            EXPECT_EQ(workbook.comments[cell], text) << sheet.stem << " " << cell;
+            ++commented;
+          }
         } else {
           EXPECT_EQ(workbook.comments[cell], text) << sheet.stem << " " << cell;
           ++commented;
