@@ -10,8 +10,12 @@
 
 namespace {
 
-// The workbook's texts are UTF-8; standard error takes the locale's character set.
-std::string for_locale(const std::string &utf8) { return cp932::to_locale(cp932::from_utf8(utf8)); }
+// The workbook's texts are UTF-8; standard error takes the locale's character set, in which a
+// character without a Shift-JIS form (one that a refusal names) has a form only in UTF-8.
+std::string for_locale(const std::string &utf8) {
+  if (cp932::locale_codeset() == cp932::Codeset::Utf8) return utf8;
+  return cp932::to_locale(cp932::from_utf8(utf8));
+}
 
 std::string sheet_list(const std::vector<std::string> &names) {
   std::string list;

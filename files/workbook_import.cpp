@@ -255,7 +255,10 @@ private:
         return true;
       }
       Converted value = value_text(cell, cell.value);
-      note(cell, "=" + cell.formula + " kept as its value " + value.utf8);
+      if (cell.value.kind == SourceValueKind::Empty)
+        note(cell, "=" + cell.formula + " has no mta form and no value saved with it; left empty");
+      else
+        note(cell, "=" + cell.formula + " kept as its value " + value.utf8);
       utf8 = value.utf8;
     } else {
       Converted value = value_text(cell, cell.value);
