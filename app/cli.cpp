@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "app/batch_report.h"
 #include "app/command_files.h"
 #include "app/convert.h"
+#include "app/open_data.h"
 #include "app/program.h"
 #include "console/terminal.h"
 #include "core/cp932.h"
@@ -110,9 +112,11 @@ struct Options {
   bool force = false;
   bool encoding_given = false;
   bool sheet_given = false;
+  bool open_as_given = false;
   std::string format;
   std::string encoding;
   std::string sheet;
+  std::string open_as;
   std::string outdir;
   std::vector<std::string> files;
   std::string error;
@@ -143,6 +147,7 @@ const OptionRow OPTION_ROWS[] = {
     {"--encoding", Mode::Import, &Options::encoding_given, false, &Options::encoding, "ENCODING"},
     {"--force", Mode::Import, &Options::force},
     {"--sheet", Mode::Import, &Options::sheet_given, false, &Options::sheet, "NAME"},
+    {"--open-as", Mode::Interactive, &Options::open_as_given, false, &Options::open_as, "KIND"},
 };
 
 // Flags of one mode that do not go together: the CSV has no frame and is UTF-8.
@@ -184,7 +189,7 @@ bool flag_given(const Options &options, const char *name) {
 const char *mode_option(Mode mode) {
   for (const OptionRow &row : OPTION_ROWS)
     if (row.mode == mode && !row.flag) return row.name;
-  return "";
+  return "the program's FILE";
 }
 
 Options only(Mode mode) {
@@ -217,6 +222,10 @@ void check_combination(Options &options) {
          "unknown FORMAT '" + options.format + "' for --convert-to (" + format_names() + ")");
   if (options.encoding_given && !encoding_named(options.encoding))
     fail(options, "unknown ENCODING '" + options.encoding + "' for --encoding (cp932, utf-8)");
+  if (options.open_as_given && options.open_as != "worksheet" && options.open_as != "csv")
+    fail(options, "unknown KIND '" + options.open_as + "' for --open-as (worksheet, csv)");
+  else if (options.open_as_given && options.files.empty())
+    fail(options, "--open-as needs a FILE");
 }
 
 // The option's value, after "=" in its word or as the next word; false when there is none.
@@ -304,14 +313,20 @@ void report_leftover_backups(Host &host) {
 int run_interactive(const Options &options) {
   Host host;
   std::string command_line;
+  std::optional<OpenedData> opened;
   if (!options.files.empty()) {
     FileArgument argument = file_argument(host, options.files.front());
-    std::string refused = refusal(options.files.front(), argument);
+    OpenAs kind = open_as(argument, options.open_as);
+    std::string refused = kind == OpenAs::Worksheet ? refusal(options.files.front(), argument) : "";
     if (!refused.empty()) {
       write_error_line(refused);
       return 2;
     }
     command_line = argument.dos_path;
+    if (kind != OpenAs::Worksheet) {
+      opened = read_opened_data(options.files.front(), argument, kind);
+      if (!opened) return 2;
+    }
   }
   report_leftover_backups(host);
   std::string error;
@@ -320,7 +335,8 @@ int run_interactive(const Options &options) {
     write_error_line(error);
     return 2;
   }
-  int code = run_program(command_line, terminal->console(), terminal->keyboard(), host);
+  int code = run_program(command_line, terminal->console(), terminal->keyboard(), host,
+                         opened ? &*opened : nullptr);
   terminal->close();
   std::printf("%s\n", BANNER);
   return code;

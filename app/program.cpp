@@ -30,12 +30,12 @@ std::string_view command_tail(std::string_view command_line) {
   return command_line;
 }
 
-void start_up(std::string_view command_line, Host &host) {
+void start_up(std::string_view command_line, Host &host, const OpenedData *opened) {
   set_pause_calibration(pause_calibration(host));
   clear_key_legend();
   hide_cursor();
   app.screen_lines = read_line_count();
-  start_file_session(host, command_tail(command_line));
+  start_file_session(host, command_tail(command_line), opened);
 }
 
 void exit_sequence() {
@@ -49,18 +49,18 @@ void exit_sequence() {
 } // namespace
 
 void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
-                   Host &host) {
+                   Host &host, const OpenedData *opened) {
   reset_run_state();
   screen_init(console);
   keyboard_init(keyboard);
   DirectoryActionScope one_listing_per_action;
-  start_up(command_line, host);
+  start_up(command_line, host, opened);
 }
 
 int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
-                Host &host) {
+                Host &host, const OpenedData *opened) {
   DirectoryActionScope one_listing_per_action;
-  start_program(command_line, console, keyboard, host);
+  start_program(command_line, console, keyboard, host, opened);
   main_loop();
   exit_sequence();
   return 0;

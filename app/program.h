@@ -9,16 +9,18 @@
 #include "console/device.h"
 
 class Host;
+struct OpenedData;
 
 // Runs the interactive program on the given devices; returns the exit code. command_line is the
-// command tail (the first word names a worksheet file).
+// command tail (the first word names a worksheet file); opened data, when given, is the sheet it
+// starts with instead (files/session.h).
 int run_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
-                Host &host);
+                Host &host, const OpenedData *opened = nullptr);
 
 // Start-up alone, without the main loop: the program's state as the main loop would first see
 // it, on the given devices (the batch report works on it).
 void start_program(std::string_view command_line, ConsoleDevice &console, KeyboardDevice &keyboard,
-                   Host &host);
+                   Host &host, const OpenedData *opened = nullptr);
 
 // The process: options, the terminal device, the host; returns the exit code.
 int mta_main(int argc, char **argv);

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/run_state.h"
+#include "core/sheet.h"
 #include "core/sjis.h"
 #include "core/to_index.h"
 #include "dos/dos.h"
@@ -59,14 +60,34 @@ bool load_argument(std::string_view name) {
   return load_worksheet(ask_before_clearing);
 }
 
-void open_argument(std::string_view argument) {
+// The argument's directory made current and its name the worksheet's name.
+std::string_view take_name(std::string_view argument) {
   SplitPath parts = split_path(argument);
   app.current_file_name.set(parts.name);
   app.current_path.set(parts.directory);
   if (!parts.directory.empty()) make_current(parts.directory);
   read_current_path();
-  app.input_buffer.set(parts.name);
-  if (!load_argument(parts.name)) draw_sheet();
+  return parts.name;
+}
+
+void open_argument(std::string_view argument) {
+  app.input_buffer.set(take_name(argument));
+  if (!load_argument(app.input_buffer)) draw_sheet();
+}
+
+// As a load leaves the sheet: its widths in range, calculated, the cursor at A1, drawn.
+void open_data(const OpenedData &opened) {
+  take_name(opened.dos_name);
+  clear_sheet();
+  for (int row = 1; row <= ROW_COUNT; ++row)
+    for (int col = 1; col <= COLUMN_COUNT; ++col)
+      set_cell_text(col, row, opened.texts[to_index((row - 1) * COLUMN_COUNT + col - 1)]);
+  for (int col = 1; col <= COLUMN_COUNT; ++col)
+    set_column_width(col, opened.widths[to_index(col - 1)]);
+  bring_widths_into_range();
+  recalculate_all_cleaning_up(ask_before_clearing);
+  home_cell_cursor();
+  draw_sheet();
 }
 
 // The path as the message line shows it after the label: the home directory as "~", and a path
@@ -94,7 +115,17 @@ void name_leftover_backups(Host &host) {
 
 } // namespace
 
-void start_file_session(Host &host, std::string_view command_line) {
+OpenedData opened_from_sheet(const std::string &dos_name) {
+  OpenedData opened;
+  opened.dos_name = dos_name;
+  for (int row = 1; row <= ROW_COUNT; ++row)
+    for (int col = 1; col <= COLUMN_COUNT; ++col) opened.texts.emplace_back(cell_text(col, row));
+  for (int col = 1; col <= COLUMN_COUNT; ++col)
+    opened.widths[to_index(col - 1)] = column_width(col);
+  return opened;
+}
+
+void start_file_session(Host &host, std::string_view command_line, const OpenedData *opened) {
   dos_init(host);
   read_current_path();
   app.start_path.set(app.current_path);
@@ -103,7 +134,9 @@ void start_file_session(Host &host, std::string_view command_line) {
   probe_drives();
   return_to_start();
   std::string_view argument = command_line.substr(0, command_line.find(' '));
-  if (argument.empty())
+  if (opened)
+    open_data(*opened);
+  else if (argument.empty())
     draw_sheet();
   else
     open_argument(argument);

@@ -393,7 +393,8 @@ TEST_F(Exchange, AnExistingWorksheetIsReplacedOnlyWithForce) {
   EXPECT_FALSE(fs::exists(dir / "NEW.TXT"));
 }
 
-// UTF-8 text from another tool would load as mojibake: every mode refuses it and names --import.
+// UTF-8 text from another tool would load as mojibake: every mode that loads a worksheet refuses
+// it and names --import (the program opens it as a CSV unless told to take it as a worksheet).
 TEST_F(Exchange, AFileWithAByteOrderMarkIsRefusedInEveryMode) {
   write("UTF8.TXT", "\xEF\xBB\xBF品名,1\r\n");
   const std::string refusal =
@@ -404,7 +405,7 @@ TEST_F(Exchange, AFileWithAByteOrderMarkIsRefusedInEveryMode) {
     int exit_code;
   };
   const Case cases[] = {
-      {"UTF8.TXT", 2},
+      {"--open-as worksheet UTF8.TXT", 2},
       {"--print UTF8.TXT", 1},
       {"--print --csv UTF8.TXT", 1},
       {"--convert-to csv UTF8.TXT", 1},
