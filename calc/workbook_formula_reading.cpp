@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
@@ -239,15 +240,28 @@ std::optional<std::string> mta_text(const WorkbookForm &form, const Holes &holes
          cell_reference(cells.high.col, cells.high.row) + ")";
 }
 
-} // namespace
+// What people write for mta's quotient and average, which the export writes otherwise (rounded
+// to one decimal as mta rounds): read as those forms, after the export's own. Only read, so no
+// exact result.
+constexpr WorkbookForm READ_AS_WELL[] = {
+    {FormulaForm::Operator, '/', "{a}/{b}", nullptr},
+    {FormulaForm::Average, 0, "AVERAGE({r})", nullptr},
+};
 
-std::optional<std::string> mta_formula_of(std::string_view spelled) {
-  for (const WorkbookForm &form : workbook_forms()) {
+std::optional<std::string> matched(std::span<const WorkbookForm> forms, std::string_view spelled) {
+  for (const WorkbookForm &form : forms) {
     Holes holes;
     if (matches(form.pattern, spelled, holes))
       if (std::optional<std::string> text = mta_text(form, holes)) return text;
   }
   return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> mta_formula_of(std::string_view spelled) {
+  if (std::optional<std::string> text = matched(workbook_forms(), spelled)) return text;
+  return matched(READ_AS_WELL, spelled);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "core/sjis.h"
 #include "tests/support/pty_run.h"
+#include "tests/support/random_worksheet.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
 
@@ -177,91 +178,76 @@ TEST_F(Exchange, TheExamplesComeBackFromTheirCsv) {
   expect_round_trip({"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"});
 }
 
-// A worksheet of random texts weighted to the edges: wrapping, division, averages, forward and
-// invalid references, labels with leading numbers, quotes inside and at either end (the field in
-// quotes as formats 1 and 3 save it), CRs inside, labels that other spreadsheets would read as
-// formulas, apostrophes, control bytes, codes without a Unicode character, blanks, Japanese with a
-// second byte 5Ch, half-width katakana, NEC and IBM codes; and random widths.
-std::string random_worksheet(std::mt19937 &rng) {
+// The texts of random worksheets weighted to the edges: wrapping, division, averages, forward and
+// invalid references, labels with leading numbers, quotes inside and at either end, CRs inside,
+// labels that other spreadsheets would read as formulas, apostrophes, control bytes, codes without
+// a Unicode character, blanks, Japanese with a second byte 5Ch, half-width katakana, NEC and IBM
+// codes.
+const std::vector<std::string> &csv_edge_texts() {
   const std::string kana_40(40, '\xB1'); // ｱ, three bytes each in UTF-8
   // Shift-JIS bytes, as the file holds them.
-  const std::string texts[] = {"",
-                               "",
-                               "",
-                               "12",
-                               "-7",
-                               "12.9",
-                               "1.2.3",
-                               "-",
-                               "2147483647",
-                               "0",
-                               "+A1*B2",
-                               "+B3/C1",
-                               "+7/0",
-                               "+2147483647*2",
-                               "+A150",
-                               "@SUM(A1..A9)",
-                               "@AVG(B1..F1)",
-                               "@SUM(G1..G150)",
-                               "@AVG(A2..A3)",
-                               "+-2147483647-2",
-                               "+D9",
-                               "+A1+B1+C1",
-                               "+H1",
-                               "品名"_sj,
-                               "表\\"_sj,
-                               " 5",
-                               "12abc",
-                               "a\"b",
-                               "ｶﾀｶﾅ"_sj,
-                               "①②"_sj,
-                               "～－"_sj,
-                               "１２"_sj,
-                               "合計 "_sj,
-                               "Ω"_sj,
-                               "\"q\"",
-                               "\"",
-                               "q\"",
-                               "\"5",
-                               "\"\"",
-                               "a\rb",
-                               "\rx",
-                               "=1+1",
-                               "=HYPERLINK(\"http://x\")",
-                               "=====",
-                               "-A1",
-                               "--5",
-                               "-.",
-                               "'",
-                               "''x",
-                               "\tTab",
-                               "'=2",
-                               "\x1b]0;title\x07",
-                               "a\x01b",
-                               "\x80\xA0\xFD",
-                               "\x85\x40",
-                               "\xFA\x5B\x81\xE6",
-                               "\x87\x54\xFA\x4A",
-                               "\x81\xCA",
-                               "\xF0\x40",
-                               kana_40,
-                               "=" + kana_40.substr(1)};
-  std::uniform_int_distribution<size_t> pick(0, std::size(texts) - 1);
-  std::uniform_int_distribution<int> rows(1, 40), cols(1, 7), width(1, 12), coin(0, 1);
-  std::string file;
-  int row_count = rows(rng), col_count = cols(rng);
-  for (int r = 0; r < row_count; ++r) {
-    for (int c = 0; c < col_count; ++c) {
-      if (c > 0) file += ",";
-      const std::string &text = texts[pick(rng)];
-      bool quoted = !text.empty() && (coin(rng) == 1 || text.front() == '"' || text.back() == '"');
-      file += quoted ? "\"" + text + "\"" : text;
-    }
-    file += "\r\n";
-  }
-  file += sjis::from_utf8("※列幅");
-  for (int c = 0; c < 7; ++c) file += " " + std::to_string(width(rng));
-  return file + "\r\n";
+  static const std::vector<std::string> texts = {"",
+                                                 "",
+                                                 "",
+                                                 "12",
+                                                 "-7",
+                                                 "12.9",
+                                                 "1.2.3",
+                                                 "-",
+                                                 "2147483647",
+                                                 "0",
+                                                 "+A1*B2",
+                                                 "+B3/C1",
+                                                 "+7/0",
+                                                 "+2147483647*2",
+                                                 "+A150",
+                                                 "@SUM(A1..A9)",
+                                                 "@AVG(B1..F1)",
+                                                 "@SUM(G1..G150)",
+                                                 "@AVG(A2..A3)",
+                                                 "+-2147483647-2",
+                                                 "+D9",
+                                                 "+A1+B1+C1",
+                                                 "+H1",
+                                                 "品名"_sj,
+                                                 "表\\"_sj,
+                                                 " 5",
+                                                 "12abc",
+                                                 "a\"b",
+                                                 "ｶﾀｶﾅ"_sj,
+                                                 "①②"_sj,
+                                                 "～－"_sj,
+                                                 "１２"_sj,
+                                                 "合計 "_sj,
+                                                 "Ω"_sj,
+                                                 "\"q\"",
+                                                 "\"",
+                                                 "q\"",
+                                                 "\"5",
+                                                 "\"\"",
+                                                 "a\rb",
+                                                 "\rx",
+                                                 "=1+1",
+                                                 "=HYPERLINK(\"http://x\")",
+                                                 "=====",
+                                                 "-A1",
+                                                 "--5",
+                                                 "-.",
+                                                 "'",
+                                                 "''x",
+                                                 "\tTab",
+                                                 "'=2",
+                                                 "\x1b]0;title\x07",
+                                                 "a\x01b",
+                                                 "\x80\xA0\xFD",
+                                                 "\x85\x40",
+                                                 "\xFA\x5B\x81\xE6",
+                                                 "\x87\x54\xFA\x4A",
+                                                 "\x81\xCA",
+                                                 "\xF0\x40",
+                                                 kana_40,
+                                                 "=" + kana_40.substr(1)};
+  return texts;
 }
 
 TEST_F(Exchange, RandomSheetsComeBackFromTheirCsv) {
@@ -269,7 +255,7 @@ TEST_F(Exchange, RandomSheetsComeBackFromTheirCsv) {
   std::vector<std::string> names;
   for (int i = 0; i < RANDOM_SHEETS; ++i) {
     names.push_back("R" + std::to_string(i) + ".TXT");
-    write(names.back(), random_worksheet(rng));
+    write(names.back(), random_worksheet(rng, csv_edge_texts()));
   }
   expect_round_trip(names);
 }
