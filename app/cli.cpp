@@ -31,11 +31,12 @@
 
 namespace {
 
-const char USAGE_LINES[] = "Usage: mta [FILE]\n"
+const char USAGE_LINES[] = "Usage: mta [--open-as worksheet|csv] [FILE]\n"
                            "  or:  mta --print [--framed] [--sjis] FILE\n"
                            "  or:  mta --print --csv FILE\n"
                            "  or:  mta --convert-to csv|xlsx [--outdir DIR] FILE...\n"
                            "  or:  mta --import CSV WORKSHEET [--encoding cp932|utf-8] [--force]\n"
+                           "  or:  mta --import BOOK WORKSHEET [--sheet NAME] [--force]\n"
                            "  or:  mta --help | --version\n";
 
 const char HELP_TEXT[] =
@@ -47,6 +48,9 @@ const char HELP_TEXT[] =
     "does not exist is remembered as the name for the next save, and needs an 8.3 name.\n"
     "FILE is a DOS-style path on the drives that MTA_DRIVES maps (\\ or / between\n"
     "directories, 8.3 names or their aliases, any case), or any host path on them.\n"
+    "A FILE that is a workbook (xlsx, ods) or a UTF-8 CSV (with a byte order mark,\n"
+    "or named .csv with Japanese in UTF-8) opens as a new worksheet, saved as\n"
+    "STEM.TXT beside it; the file itself is never written.\n"
     "\n"
     "  --print     load FILE, calculate it and write its text report to standard\n"
     "              output in the locale's encoding, without using the terminal\n"
@@ -67,7 +71,12 @@ const char HELP_TEXT[] =
     "              UTF-8 when it begins with a byte order mark or is valid UTF-8\n"
     "              with more than ASCII, else Shift-JIS\n"
     "  --encoding cp932|utf-8  with --import: read the CSV in that encoding\n"
+    "  --import BOOK WORKSHEET  write WORKSHEET from a sheet of an xlsx or ods workbook:\n"
+    "              formulas with an mta form as mta formulas, others as their values\n"
+    "              (each named); refused with its cell where a cell does not fit\n"
+    "  --sheet NAME  with --import of a workbook: read that sheet, not the first\n"
     "  --force     with --import: replace a WORKSHEET that exists\n"
+    "  --open-as KIND  worksheet or csv: open FILE in the program as that kind\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "  --          end of options; a FILE that begins with - follows it\n"

@@ -25,7 +25,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithEveryOption) {
   Outcome run = run_mta("--help");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: mta [FILE]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: mta [--open-as worksheet|csv] [FILE]\n", 0), 0u) << run.out;
   for (const char *part : {"mta --print [--framed] [--sjis] FILE", "--framed", "--sjis", "--help",
                            "--version", "--csv", "--convert-to", "--outdir", "--import", "--force",
                            "--encoding", "MTA_DRIVES", "MDELAY", "COMSPEC", "MTA_AMBIGUOUS"})
@@ -93,7 +93,7 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_EQ(run.out, "") << c.arguments;
     EXPECT_EQ(run.err.rfind(std::string("mta: ") + c.reason + "\n", 0), 0u) << run.err;
-    EXPECT_TRUE(contains(run.err, "Usage: mta [FILE]")) << c.arguments;
+    EXPECT_TRUE(contains(run.err, "Usage: mta [--open-as worksheet|csv] [FILE]")) << c.arguments;
     EXPECT_TRUE(contains(run.err, "Try 'mta --help'")) << c.arguments;
   }
 }

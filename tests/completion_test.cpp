@@ -37,7 +37,7 @@ class Completion : public ::testing::Test {
 protected:
   Completion() {
     fs::create_directory(dir / "sub");
-    for (const char *name : {"A.TXT", "b.txt", "c.csv", "D.CSV", "e.doc"})
+    for (const char *name : {"A.TXT", "b.txt", "c.csv", "D.CSV", "e.doc", "f.xlsx", "G.ODS"})
       std::ofstream(dir / name);
     std::ofstream(dir / "driver.sh") << DRIVER;
   }
@@ -75,7 +75,9 @@ TEST_F(Completion, OptionsFormatsAndFiles) {
       {"mta --outdir ", {"sub"}},
       {"mta --import c.csv W.TXT --e", {"--encoding"}},
       {"mta --import c.csv W.TXT --encoding ", {"cp932", "utf-8"}},
-      {"mta --import ", {"c.csv", "D.CSV", "sub"}},
+      {"mta --import ", {"c.csv", "D.CSV", "f.xlsx", "G.ODS", "sub"}},
+      {"mta --open-as ", {"worksheet", "csv"}},
+      {"mta --s", {"--sjis", "--sheet"}},
       {"mta --import c.csv ", {"A.TXT", "b.txt", "sub"}},
       {"mta ", {"A.TXT", "b.txt", "sub"}},
       {"mta --print b", {"b.txt"}},
