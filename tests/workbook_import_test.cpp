@@ -298,6 +298,62 @@ TEST_F(WorkbookImport, WhatDoesNotFitIsRefusedWithItsCellAndNothingIsWritten) {
   expect_cells("OUT.TXT", "1,+A1*2\r\n2,+A2*2\r\n3,+A3*2\r\n");
 }
 
+// Made from mta's own workbook of the sales table, its sheet part replaced.
+const char HOSTILE_BOOKS[] = R"py(
+import struct, zipfile
+base = zipfile.ZipFile("URIAGE.xlsx"); parts = {n: base.read(n) for n in base.namelist()}
+SHEET = "xl/worksheets/sheet1.xml"
+def write(name, sheet):
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+        for n, b in parts.items(): z.writestr(n, sheet if n == SHEET else b)
+head = b'<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+tail = b"</sheetData></worksheet>"
+write("BOMB.xlsx", head + b" " * (40 << 20) + tail)
+write("ROWS.xlsx", head + b"".join(b'<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i)
+                                    for i in range(1, 300001)) + tail)
+write("DEEP.xlsx", head + b'<row r="1">' + b"<x>" * 100000 + b"</x>" * 100000 + b"</row>" + tail)
+data = bytearray(open("BOMB.xlsx", "rb").read())
+at = data.find(b"PK\x01\x02", data.find(SHEET.encode()) - 100)
+while data[at + 46:at + 46 + len(SHEET)] != SHEET.encode(): at = data.find(b"PK\x01\x02", at + 1)
+struct.pack_into("<I", data, at + 24, 1000)
+struct.pack_into("<I", data, struct.unpack_from("<I", data, at + 42)[0] + 22, 1000)
+open("LIAR.xlsx", "wb").write(data)
+whole = open("URIAGE.xlsx", "rb").read()
+open("CUT.xlsx", "wb").write(whole[: len(whole) // 2])
+write("NOWHERE.xlsx", head + b"<c><v>1</v></c>" + tail)
+import warnings; warnings.simplefilter("ignore")
+with zipfile.ZipFile("TWICE.xlsx", "w") as z:
+    for n, b in parts.items(): z.writestr(n, b)
+    z.writestr(SHEET, head + tail)
+)py";
+
+// A zip bomb, a sheet of 300,000 rows, XML nested 100,000 deep, a part that declares less than it
+// holds, a zip file cut in half, a cell with no place, two parts of one name (orcus would read
+// the first, mta's check the other): each refused at once, nothing written.
+TEST_F(WorkbookImport, AHostileWorkbookIsRefusedCheaply) {
+  fs::copy_file(examples_directory() / "URIAGE.TXT", dir / "URIAGE.TXT");
+  ASSERT_EQ(run("--convert-to xlsx URIAGE.TXT").exit_code, 0);
+  write("hostile.py", HOSTILE_BOOKS);
+  ASSERT_EQ(shell("/usr/bin/python3 hostile.py"), 0);
+  const struct {
+    const char *book, *error;
+  } cases[] = {
+      {"BOMB.xlsx", "xl/worksheets/sheet1.xml: larger than 32 MiB unpacked"},
+      {"ROWS.xlsx", "A151: beyond the worksheet's columns A to G and rows 1 to 150"},
+      {"DEEP.xlsx", "XML nested too deep"},
+      {"LIAR.xlsx", "XML that ends early"},
+      {"CUT.xlsx", "not a zip file"},
+      {"NOWHERE.xlsx", "a cell before A1"},
+      {"TWICE.xlsx", "two parts named xl/worksheets/sheet1.xml"},
+  };
+  for (const auto &c : cases) {
+    Outcome refused = run(std::string("--import ") + c.book + " OUT.TXT");
+    EXPECT_EQ(refused.exit_code, 1) << c.book;
+    EXPECT_EQ(refused.err, "mta: " + std::string(c.book) + ": " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(dir / "OUT.TXT")) << c.book;
+  }
+}
+
 // A copy of the program without the module beside it, where no installed one is found either.
 TEST_F(WorkbookImport, WithoutTheModuleTheImportSaysWhichPackage) {
   fs::create_directory(dir / "bin");

@@ -22,9 +22,11 @@ public:
   }
 
   // Keeps a cell within the limits; at the first one beyond them that holds something, notes it
-  // and throws BeyondLimits.
+  // and throws BeyondLimits. Throws std::runtime_error for one that has no place on a sheet.
   void add(SourceCell cell) {
     if (!holds_something(cell)) return;
+    // A place before A1: a cell without a reference that comes before any row, or a row "0".
+    if (cell.col < 1 || cell.row < 1) throw std::runtime_error("a cell before A1");
     if (cell.col > request_.max_col || cell.row > request_.max_row) {
       sheet_.beyond = std::move(cell);
       throw BeyondLimits{};

@@ -1,6 +1,6 @@
 // Walking an XML part with orcus's SAX parser: each element's local name (the namespace prefix
 // dropped, as both formats use fixed prefixes), its attributes and the characters inside it. A
-// nesting deeper than any workbook has is refused.
+// nesting deeper than any workbook has, and a part that ends inside an element, are refused.
 #pragma once
 
 #include <stdexcept>
@@ -54,6 +54,9 @@ public:
     handler_.close(element.name);
   }
   void characters(std::string_view text, bool) { handler_.text(text); }
+  // Elements still open: orcus's parser takes a part that ends inside an element (one cut short,
+  // as a zip entry that declares less than it holds is inflated) without a word.
+  int open_elements() const { return depth_; }
 
 private:
   static constexpr int MAX_DEPTH = 256;
@@ -62,9 +65,18 @@ private:
   int depth_ = 0;
 };
 
-template <typename Handler> void walk_xml(const std::string &part, Handler &handler) {
-  if (part.empty()) return;
+// orcus 0.17's parser reads past the end of a part that ends inside a tag ("<row r", an attribute
+// without its closing quote): such a part is refused before it is parsed, and the parser sees
+// "<" after the end, where its scan for the next tag stops.
+template <typename Handler> void walk_xml(std::string part, Handler &handler) {
+  // orcus's zip reader ends each part with a NUL of its own.
+  size_t end = part.find_last_not_of(std::string_view(" \t\r\n\0", 5));
+  if (end == std::string::npos) return;
+  if (part[end] != '>') throw std::runtime_error("XML that ends early");
+  part.resize(end + 1);
+  part.append(16, '<');
   XmlWalk<Handler> walk(handler);
-  orcus::sax_parser<XmlWalk<Handler>> parser(part.data(), part.size(), walk);
+  orcus::sax_parser<XmlWalk<Handler>> parser(part.data(), end + 1, walk);
   parser.parse();
+  if (walk.open_elements() != 0) throw std::runtime_error("XML that ends early");
 }

@@ -2,6 +2,7 @@
 // directory declares), then orcus's zip reader for the parts.
 #include "files/workbook_reader/zip_parts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,12 +16,15 @@
 
 namespace {
 
-// A workbook of one 7 x 150 sheet is a few kilobytes; these bounds leave room for workbooks with
-// other large sheets while keeping a hostile file's cost small.
-constexpr size_t MAX_FILE = 64 * 1024 * 1024;
-constexpr size_t MAX_PART = 128 * 1024 * 1024;
+// A workbook of one 7 x 150 sheet is a few kilobytes, its sheet part some 100 KB at most; these
+// bounds leave room for workbooks with other large sheets while keeping a hostile file's cost
+// small (a part is inflated whole, and a sheet beyond 150 rows is refused anyway).
+constexpr size_t MAX_FILE = 32 * 1024 * 1024;
+constexpr size_t MAX_PART = 32 * 1024 * 1024;
 constexpr uint32_t END_OF_DIRECTORY = 0x06054b50;
 constexpr uint32_t DIRECTORY_ENTRY = 0x02014b50;
+constexpr uint32_t LOCAL_HEADER = 0x04034b50;
+constexpr size_t LOCAL_HEADER_SIZE = 30;
 constexpr size_t END_RECORD_SIZE = 22;
 constexpr size_t ENTRY_SIZE = 46;
 constexpr size_t MAX_COMMENT = 0xFFFF;
@@ -41,7 +45,7 @@ std::vector<unsigned char> read_file(const std::string &path) {
   }
   if (static_cast<size_t>(status.st_size) > MAX_FILE) {
     close(fd);
-    throw std::runtime_error("larger than 64 MiB");
+    throw std::runtime_error("larger than 32 MiB");
   }
   std::vector<unsigned char> bytes(static_cast<size_t>(status.st_size));
   size_t done = 0;
@@ -69,6 +73,20 @@ size_t end_record(const std::vector<unsigned char> &bytes) {
   throw std::runtime_error("not a zip file");
 }
 
+// The larger of the sizes that the directory entry and the part's own header declare (orcus
+// allocates by the header's), when the compressed data lies within the file; else a size beyond
+// any bound.
+size_t declared_size(const std::vector<unsigned char> &bytes, size_t entry) {
+  size_t header = little(bytes, entry + 42, 4);
+  if (header + LOCAL_HEADER_SIZE > bytes.size() || little(bytes, header, 4) != LOCAL_HEADER)
+    return SIZE_MAX;
+  size_t data =
+      header + LOCAL_HEADER_SIZE + little(bytes, header + 26, 2) + little(bytes, header + 28, 2);
+  size_t compressed = std::max<size_t>(little(bytes, entry + 20, 4), little(bytes, header + 18, 4));
+  if (data > bytes.size() || compressed > bytes.size() - data) return SIZE_MAX;
+  return std::max<size_t>(little(bytes, entry + 24, 4), little(bytes, header + 22, 4));
+}
+
 std::map<std::string, size_t> declared_sizes(const std::vector<unsigned char> &bytes) {
   size_t end = end_record(bytes);
   size_t count = little(bytes, end + 10, 2);
@@ -77,13 +95,14 @@ std::map<std::string, size_t> declared_sizes(const std::vector<unsigned char> &b
   for (size_t i = 0; i < count; ++i) {
     if (at + ENTRY_SIZE > bytes.size() || little(bytes, at, 4) != DIRECTORY_ENTRY)
       throw std::runtime_error("a damaged zip directory");
-    size_t size = little(bytes, at + 24, 4);
     size_t name_length = little(bytes, at + 28, 2);
     size_t skip = name_length + little(bytes, at + 30, 2) + little(bytes, at + 32, 2);
     if (at + ENTRY_SIZE + name_length > bytes.size())
       throw std::runtime_error("a damaged zip directory");
-    sizes[std::string(reinterpret_cast<const char *>(bytes.data() + at + ENTRY_SIZE),
-                      name_length)] = size;
+    // Which of two parts of one name a reader takes is anyone's guess: orcus takes the first.
+    std::string name(reinterpret_cast<const char *>(bytes.data() + at + ENTRY_SIZE), name_length);
+    if (!sizes.emplace(name, declared_size(bytes, at)).second)
+      throw std::runtime_error("two parts named " + name);
     at += ENTRY_SIZE + skip;
   }
   return sizes;
@@ -92,25 +111,23 @@ std::map<std::string, size_t> declared_sizes(const std::vector<unsigned char> &b
 } // namespace
 
 ZipParts::ZipParts(const std::string &path)
-    : bytes_(read_file(path)), sizes_(declared_sizes(bytes_)) {
-  stream_ = new orcus::zip_archive_stream_blob(bytes_.data(), bytes_.size());
-  archive_ = new orcus::zip_archive(stream_);
+    : bytes_(read_file(path)), sizes_(declared_sizes(bytes_)),
+      stream_(std::make_unique<orcus::zip_archive_stream_blob>(bytes_.data(), bytes_.size())),
+      archive_(std::make_unique<orcus::zip_archive>(stream_.get())) {
   archive_->load();
 }
 
-ZipParts::~ZipParts() {
-  delete archive_;
-  delete stream_;
-}
+// Here, where orcus's types are whole.
+ZipParts::~ZipParts() = default;
 
 std::string ZipParts::read(const std::string &name) const {
   auto found = sizes_.find(name);
   if (found == sizes_.end()) return "";
   if (found->second > MAX_PART)
-    throw std::runtime_error(name + ": larger than 128 MiB uncompressed");
+    throw std::runtime_error(
+        name + (found->second == SIZE_MAX ? ": damaged" : ": larger than 32 MiB unpacked"));
   std::vector<unsigned char> buffer;
   if (!archive_->read_file_entry(name, buffer)) throw std::runtime_error(name + ": cannot be read");
-  if (buffer.size() > MAX_PART)
-    throw std::runtime_error(name + ": larger than 128 MiB uncompressed");
+  if (buffer.size() > MAX_PART) throw std::runtime_error(name + ": larger than 32 MiB unpacked");
   return std::string(buffer.begin(), buffer.end());
 }

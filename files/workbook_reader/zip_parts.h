@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@ public:
   // Throws std::runtime_error when the file cannot be read, is too large or is no zip file.
   explicit ZipParts(const std::string &path);
   ~ZipParts();
-  ZipParts(const ZipParts &) = delete;
-  ZipParts &operator=(const ZipParts &) = delete;
 
   bool has(const std::string &name) const { return sizes_.contains(name); }
   // The part's bytes; empty when there is none. Throws when it is too large or cannot be inflated.
@@ -27,6 +26,6 @@ public:
 private:
   std::vector<unsigned char> bytes_;
   std::map<std::string, size_t> sizes_; // each part's declared uncompressed size
-  orcus::zip_archive_stream_blob *stream_ = nullptr;
-  orcus::zip_archive *archive_ = nullptr;
+  std::unique_ptr<orcus::zip_archive_stream_blob> stream_;
+  std::unique_ptr<orcus::zip_archive> archive_;
 };
