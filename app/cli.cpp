@@ -28,6 +28,7 @@
 #include "dos/host.h"
 #include "dos/host_paths.h"
 #include "dos/replace_file.h"
+#include "exchange/csv_export.h"
 
 namespace {
 

@@ -28,8 +28,9 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/replace_file.h"
+#include "exchange/csv_export.h"
+#include "exchange/workbook.h"
 #include "files/sheet_writer.h"
-#include "files/workbook.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/csv_import.h"
+#include "exchange/csv_import.h"
 
 struct ConvertRequest {
   std::string format; // a name of format_names()

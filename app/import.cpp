@@ -15,9 +15,9 @@
 #include "core/cp932.h"
 #include "core/error_output.h"
 #include "dos/dos.h"
-#include "files/csv_import.h"
+#include "exchange/csv_import.h"
+#include "exchange/workbook_reader.h"
 #include "files/sheet_writer.h"
-#include "files/workbook_reader.h"
 
 namespace {
 

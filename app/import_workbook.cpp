@@ -1,12 +1,12 @@
 // A workbook's sheet into the sheet of a batch run, for --import and for a workbook opened in the
-// program: the module reads it, files/workbook_import.cpp makes worksheet texts of it.
+// program: the module reads it, exchange/workbook_import.cpp makes worksheet texts of it.
 #include "app/batch_report.h"
 #include "app/convert.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
 #include "core/sheet.h"
-#include "files/workbook_import.h"
-#include "files/workbook_reader.h"
+#include "exchange/workbook_import.h"
+#include "exchange/workbook_reader.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "app/convert.h"
 #include "core/error_output.h"
 #include "core/utf8.h"
-#include "files/csv.h"
-#include "files/csv_import.h"
-#include "files/workbook_reader.h"
+#include "exchange/csv.h"
+#include "exchange/csv_import.h"
+#include "exchange/workbook_reader.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "dos/dos.h"
 #include "dos/host.h"
-#include "files/csv.h"
 
 bool begins_with_byte_order_mark(const std::string &host_path) {
   int fd = dos_host().open_read(host_path);
@@ -13,7 +12,7 @@ bool begins_with_byte_order_mark(const std::string &host_path) {
   char head[3];
   ssize_t n = dos_host().read(fd, head, sizeof head);
   dos_host().close(fd);
-  return n == sizeof head && std::string_view(head, sizeof head) == csv::BYTE_ORDER_MARK;
+  return n == sizeof head && std::string_view(head, sizeof head) == UTF8_BYTE_ORDER_MARK;
 }
 
 std::string byte_order_mark_refusal(std::string_view name) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 // Whether the host file begins with a UTF-8 byte order mark.
 bool begins_with_byte_order_mark(const std::string &host_path);
 

@@ -11,12 +11,12 @@
 // them.
 //
 // Adding a format that is a stream of lines, as the CSV was: its function
-// void write_xxx(LineSink &) in a file of its own in this folder (files/csv_export.cpp), and a
-// SheetWriter made of it, which a menu command writes through write_output_file, mta --print to
-// standard output (the option that chooses it is one row of the options table in app/cli.cpp)
-// and --convert-to to a file (a row of TARGET_FORMATS in app/convert.cpp). Lines that are not
-// Shift-JIS must not be converted again by the standard-output sink: the request of a writer of
-// another encoding says so (OutputBytes::Utf8 for the CSV).
+// void write_xxx(LineSink &) in a file of its own (the CSV's is exchange/csv_export.cpp, with the
+// rest of the exchange with other tools), and a SheetWriter made of it, which a menu command writes
+// through write_output_file, mta --print to standard output (the option that chooses it is one row
+// of the options table in app/cli.cpp) and --convert-to to a file (a row of TARGET_FORMATS in
+// app/convert.cpp). Lines that are not Shift-JIS must not be converted again by the standard-output
+// sink: the request of a writer of another encoding says so (OutputBytes::Utf8 for the CSV).
 //
 // A format that makes a whole file rather than lines (a workbook) is no SheetWriter: it is a
 // function of the same calculated sheet that writes one host file itself, and run_batch
@@ -55,15 +55,6 @@ SheetWriter worksheet_writer(WorksheetFormat format);
 // (Framed). The sheet's widths are the same afterwards.
 enum class ReportForm { Plain, Framed };
 SheetWriter report_writer(ReportForm form);
-
-// The calculated sheet's values as comma-separated values in UTF-8 (not Shift-JIS), quoted as
-// RFC 4180 quotes them: one record per row up to the last row that holds a text, a field per
-// column up to the last column that does; numbers as their texts, formulas as their results as
-// the report shows them (one decimal for a quotient or an average), labels as their texts. A
-// label that another spreadsheet would read as a formula or a command (it begins with =, +, -,
-// @, a tab or a CR and is no number) or that begins with an apostrophe gets an apostrophe in
-// front, which --import takes off; a number never does. No width line.
-SheetWriter csv_writer();
 
 // The lines a writer gives, collected.
 std::vector<std::string> lines_of(const SheetWriter &writer);

@@ -6,7 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
-#include "files/csv_import.h"
+#include "exchange/csv_import.h"
 #include "files/sheet_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/round_trip.h"

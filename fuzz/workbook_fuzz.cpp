@@ -13,9 +13,9 @@
 
 #include "core/app_state.h"
 #include "core/sheet.h"
+#include "exchange/workbook_content.h"
+#include "exchange/workbook_import.h"
 #include "files/sheet_writer.h"
-#include "files/workbook_content.h"
-#include "files/workbook_import.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/round_trip.h"
 

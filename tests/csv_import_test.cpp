@@ -9,8 +9,8 @@
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
-#include "files/csv.h"
-#include "files/csv_import.h"
+#include "exchange/csv.h"
+#include "exchange/csv_import.h"
 #include "files/sheet_writer.h"
 #include "tests/support/round_trip.h"
 

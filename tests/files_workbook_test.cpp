@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/workbook.h"
+#include "exchange/workbook.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "calc/formula_functions.h"
-#include "calc/workbook_formula_reading.h"
-#include "calc/workbook_forms.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
+#include "exchange/workbook_forms.h"
+#include "exchange/workbook_formula_reading.h"
 #include "tests/support/engines.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"

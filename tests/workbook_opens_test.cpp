@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/workbook.h"
+#include "exchange/workbook.h"
 #include "tests/support/engines.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"

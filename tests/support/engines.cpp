@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/csv.h"
+#include "exchange/csv.h"
 
 namespace fs = std::filesystem;
 

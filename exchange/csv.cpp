@@ -1,5 +1,5 @@
 // Writing RFC 4180 fields and records, and reading them from a stream of bytes.
-#include "files/csv.h"
+#include "exchange/csv.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // The workbook's cells: the pass, how the engine reads each cell, and each formula mapped to its
 // form's workbook formula when the engine's exact result (computed here in 64 bits) is mta's.
-#include "calc/workbook_cells.h"
+#include "exchange/workbook_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
 #include "calc/number.h"
-#include "calc/workbook_forms.h"
 #include "core/to_index.h"
+#include "exchange/workbook_forms.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <tuple>
 
-#include "files/workbook_reader/readers.h"
-#include "files/workbook_reader/sheet_builder.h"
-#include "files/workbook_reader/xml_walk.h"
-#include "files/workbook_reader/zip_parts.h"
+#include "exchange/workbook_reader/readers.h"
+#include "exchange/workbook_reader/sheet_builder.h"
+#include "exchange/workbook_reader/xml_walk.h"
+#include "exchange/workbook_reader/zip_parts.h"
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_order_mark.h"
+
 namespace csv {
 
 // The UTF-8 byte order mark that other tools put before a UTF-8 text.
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view BYTE_ORDER_MARK = UTF8_BYTE_ORDER_MARK;
 
 // One field as written.
 std::string field(std::string_view text);

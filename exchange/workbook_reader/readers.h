@@ -1,7 +1,7 @@
 // The two formats' readers of the workbook module.
 #pragma once
 
-#include "files/workbook_content.h"
+#include "exchange/workbook_content.h"
 
 class ZipParts;
 

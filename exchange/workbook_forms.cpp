@@ -1,7 +1,7 @@
-// The table of forms (calc/workbook_forms.h). A quotient is rounded to one decimal by ROUND of
+// The table of forms (exchange/workbook_forms.h). A quotient is rounded to one decimal by ROUND of
 // ten times it, which rounds halves away from zero as mta does; a divisor of 0 gives 0, as mta
 // divides by 0, through IF, which no engine evaluates beyond the branch it takes.
-#include "calc/workbook_forms.h"
+#include "exchange/workbook_forms.h"
 
 #include <cstdlib>
 #include <numeric>

@@ -1,5 +1,5 @@
 // Spelling a workbook formula one way, and matching it against the forms' patterns hole by hole.
-#include "calc/workbook_formula_reading.h"
+#include "exchange/workbook_formula_reading.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include "calc/formula.h"
 #include "calc/formula_functions.h"
 #include "calc/number.h"
-#include "calc/workbook_forms.h"
 #include "core/sheet.h"
+#include "exchange/workbook_forms.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "files/workbook_content.h"
+#include "exchange/workbook_content.h"
 
 // Thrown to end the reading of a sheet at its first cell beyond the limits.
 struct BeyondLimits : std::exception {};

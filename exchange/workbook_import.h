@@ -1,4 +1,4 @@
-// A workbook's sheet (files/workbook_content.h) brought into mta's sheet, each cell by the rules
+// A workbook's sheet (exchange/workbook_content.h) brought into mta's sheet, each cell by the rules
 // the man page gives (WORKBOOKS IN): a formula with an mta form becomes that formula; one without
 // becomes its cached value, named; what has no place in a worksheet refuses the whole import,
 // naming its cell.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/workbook_content.h"
+#include "exchange/workbook_content.h"
 
 struct WorkbookImport {
   // "D7: 45 bytes as Shift-JIS, more than a cell's 40"; none when the sheet was filled.

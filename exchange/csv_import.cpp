@@ -12,8 +12,8 @@
 #include "core/sjis.h"
 #include "core/utf8.h"
 #include "dos/dos.h"
-#include "files/csv.h"
-#include "files/csv_import.h"
+#include "exchange/csv.h"
+#include "exchange/csv_import.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the workbook reader gives back from an xlsx or ods file: one sheet's cells as the file
 // holds them, before anything is made of them for a worksheet. The reader is a module of its own
-// (files/workbook_reader/), loaded when a workbook is first read; this is the one interface
+// (exchange/workbook_reader/), loaded when a workbook is first read; this is the one interface
 // between it and the program, so it holds only plain data.
 #pragma once
 

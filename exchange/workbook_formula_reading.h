@@ -1,7 +1,7 @@
 // The way back from a workbook's formula to mta's: the formula in either file's grammar brought
 // to one spelling (xlsx's, without $ marks, spaces or lower case; ods's [.A1:.A9] as A1:A9 and its
 // ";" as ","), moved as a shared formula is moved to each of its cells, then matched against the
-// table of forms (calc/workbook_forms.h) that the export fills: the form that matches gives the
+// table of forms (exchange/workbook_forms.h) that the export fills: the form that matches gives the
 // mta formula. A formula that no form matches, or whose operands mta cannot hold (a reference
 // beyond G150, to another sheet, a literal beyond 32 bits), has no mta form.
 #pragma once

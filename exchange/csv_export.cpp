@@ -6,8 +6,8 @@
 #include "calc/display_text.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
-#include "files/csv.h"
-#include "files/sheet_writer.h"
+#include "exchange/csv.h"
+#include "exchange/csv_export.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/workbook_content.h"
+#include "exchange/workbook_content.h"
 
 // Whether the file begins as a zip file does, which a workbook is and a CSV or worksheet never.
 bool looks_like_workbook(std::string_view first_bytes);

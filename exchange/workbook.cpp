@@ -1,7 +1,7 @@
 // Writing the workbook through libxlsxwriter: texts in UTF-8, a number format for each way mta
 // shows a number, each formula's result as its cached value so that a viewer that does not
 // recalculate shows mta's numbers.
-#include "files/workbook.h"
+#include "exchange/workbook.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,11 +12,11 @@
 #include <map>
 #include <unistd.h>
 
-#include "calc/workbook_cells.h"
-#include "calc/workbook_formula_reading.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
-#include "files/xlsxwriter_library.h"
+#include "exchange/workbook_cells.h"
+#include "exchange/workbook_formula_reading.h"
+#include "exchange/xlsxwriter_library.h"
 
 namespace {
 

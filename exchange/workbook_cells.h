@@ -1,5 +1,5 @@
 // How the calculated sheet goes into a workbook that another engine recalculates. A formula is
-// written as the engine's own formula (its form from calc/workbook_forms.h) wherever the engine
+// written as the engine's own formula (its form from exchange/workbook_forms.h) wherever the engine
 // computes mta's value for every whole-number input, not only for today's; otherwise the cell
 // holds the value and keeps the mta formula for a comment. The decision comes from the formulas:
 // - a cell that may hold a first decimal (a quotient, an @AVG, a number written with a decimal

@@ -3,8 +3,8 @@
 // exception: a file that cannot be read comes back with the reason.
 #include <exception>
 
-#include "files/workbook_reader/readers.h"
-#include "files/workbook_reader/zip_parts.h"
+#include "exchange/workbook_reader/readers.h"
+#include "exchange/workbook_reader/zip_parts.h"
 
 extern "C" [[gnu::visibility("default")]] void mta_read_workbook(const WorkbookRequest &request,
                                                                  WorkbookContent &content) {

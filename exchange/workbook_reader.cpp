@@ -1,5 +1,5 @@
-// Finding and loading the workbook module (files/workbook_reader/module.cpp) once.
-#include "files/workbook_reader.h"
+// Finding and loading the workbook module (exchange/workbook_reader/module.cpp) once.
+#include "exchange/workbook_reader.h"
 
 #include <climits>
 #include <fcntl.h>

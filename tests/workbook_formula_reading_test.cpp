@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/workbook_formula_reading.h"
+#include "exchange/workbook_formula_reading.h"
 
 namespace {
 

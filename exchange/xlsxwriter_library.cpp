@@ -1,5 +1,5 @@
 // Loading libxlsxwriter by its soname, the one the headers were built for.
-#include "files/xlsxwriter_library.h"
+#include "exchange/xlsxwriter_library.h"
 
 #include "core/on_demand_library.h"
 

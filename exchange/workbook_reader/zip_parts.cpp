@@ -1,6 +1,6 @@
 // Reading the zip directory for the declared sizes (orcus inflates a part whole, at the size the
 // directory declares), then orcus's zip reader for the parts.
-#include "files/workbook_reader/zip_parts.h"
+#include "exchange/workbook_reader/zip_parts.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // their values, how numbers and texts are written, and the values of the pass.
 #include <gtest/gtest.h>
 
-#include "calc/workbook_cells.h"
 #include "calc_fixture.h"
+#include "exchange/workbook_cells.h"
 
 namespace {
 

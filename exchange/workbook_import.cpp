@@ -1,7 +1,7 @@
 // Each workbook cell as a text of mta's: values by their kinds, formulas through the table of
-// forms (calc/workbook_formula_reading.h), a formula that the export kept as its value with the
+// forms (exchange/workbook_formula_reading.h), a formula that the export kept as its value with the
 // mta formula in its comment as that formula again.
-#include "files/workbook_import.h"
+#include "exchange/workbook_import.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,11 +9,11 @@
 
 #include "calc/evaluate.h"
 #include "calc/formula.h"
-#include "calc/workbook_formula_reading.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
 #include "core/utf8.h"
+#include "exchange/workbook_formula_reading.h"
 
 namespace {
 

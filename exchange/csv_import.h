@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/csv.h"
+#include "exchange/csv.h"
 #include "files/sheet_writer.h"
 
 // A text about a cell of the CSV: the row (record) and column (field) it names, col 0 for the
