@@ -67,7 +67,12 @@ int import_into(const ImportRequest &request, const std::function<bool()> &fill)
 
 int run_import(const ImportRequest &request) {
   bool from_standard_input = request.source == STANDARD_INPUT;
-  if (!from_standard_input && file_looks_like_workbook(request.source))
+  bool workbook = !from_standard_input && file_looks_like_workbook(request.source);
+  if (workbook && request.encoding != CsvEncoding::Detect) {
+    write_error_line(request.source + ": --encoding is for a CSV; a workbook's texts are Unicode");
+    return 1;
+  }
+  if (workbook)
     return run_batch_without_load(request.worksheet, [&] {
       return import_into(request, [&] {
         return fill_from_workbook(request.source, request.sheet, "--import of a workbook");

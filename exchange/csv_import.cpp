@@ -11,13 +11,17 @@
 #include "core/sheet.h"
 #include "core/sjis.h"
 #include "core/utf8.h"
-#include "dos/dos.h"
 #include "exchange/csv.h"
 #include "exchange/csv_import.h"
+#include "exchange/worksheet_text.h"
 
 namespace {
 
 using Refusal = std::optional<CellMessage>;
+
+constexpr std::string_view COMMA_HINT =
+    " (only a quoted number such as \"45,800\" may have commas): change it in the CSV, for "
+    "example to \xEF\xBC\x8C or \xE3\x80\x81, then import again";
 
 // The longest field that can fit a cell: 40 half-width katakana take 3 bytes each in UTF-8, and
 // an apostrophe may stand before them. A longer field is refused without reading it further.
@@ -223,28 +227,12 @@ void take_off_marks(std::string &text) {
     text.erase(0, 1);
 }
 
-// Texts that no worksheet file holds: it ends a line at LF, cuts cells at commas, reads a line
-// with the width mark as the widths, and drops CR, NUL and 1Ah from the end of a text.
-std::string unkept_reason(std::string_view sjis_text) {
-  if (sjis_text.find('\n') != std::string_view::npos)
-    return "a line break, which a cell cannot hold";
-  if (sjis::find_bytes(sjis_text, ",") != std::string_view::npos)
-    return "a comma in a text, which the worksheet file would take as the end of the cell "
-           "(only a quoted number such as \"45,800\" may have commas): change it in the CSV, "
-           "for example to \xEF\xBC\x8C or \xE3\x80\x81, then import again";
-  if (sjis::find_bytes(sjis_text, "※列幅"_sj) != std::string_view::npos)
-    return "\xE2\x80\xBB列幅, which marks the widths line of a worksheet file";
-  if (!sjis_text.empty() && is_line_end_byte(sjis_text.back()))
-    return "a control character at the end (CR, NUL or 1Ah), which the worksheet file drops";
-  return "";
-}
-
 Refusal fill_cell(const RawField &field, Conversion &conversion) {
   std::string sjis_text;
   Refusal refused = conversion.convert(field, sjis_text);
   if (!refused) {
     take_off_marks(sjis_text);
-    if (std::string reason = unkept_reason(sjis_text); !reason.empty())
+    if (std::string reason = unkept_reason(sjis_text, COMMA_HINT); !reason.empty())
       refused = CellMessage{0, 0, reason};
     else if (sjis_text.size() > CELL_TEXT_CAPACITY)
       refused = CellMessage{

@@ -11,9 +11,9 @@
 #include "calc/formula.h"
 #include "core/cp932.h"
 #include "core/sheet.h"
-#include "core/sjis.h"
 #include "core/utf8.h"
 #include "exchange/workbook_formula_reading.h"
+#include "exchange/worksheet_text.h"
 
 namespace {
 
@@ -150,38 +150,33 @@ std::optional<std::string> mta_formula(const SourceCell &cell, WorkbookFileKind 
   return spelled ? mta_formula_of(*spelled) : std::nullopt;
 }
 
-// Texts that a worksheet file does not bring back as they were: it ends a line at CR or LF, cuts
-// cells at commas, takes a quote off each end of a field, reads a line with the width mark as the
-// widths, and drops NUL and 1Ah from the end of a text.
-std::optional<std::string> unkept_reason(std::string_view utf8, std::string_view sjis_text) {
-  if (utf8.find_first_of("\r\n") != std::string_view::npos)
-    return "a line break, which a cell cannot hold";
-  if (sjis::find_bytes(sjis_text, ",") != std::string_view::npos)
-    return "a comma, which the worksheet file would take as the end of the cell";
-  if (!utf8.empty() && (utf8.front() == '"' || utf8.back() == '"'))
-    return "a quote at the beginning or end, which the worksheet file takes off";
-  if (sjis::find_bytes(sjis_text, "※列幅"_sj) != std::string_view::npos)
-    return "\xE2\x80\xBB列幅, which marks the widths line of a worksheet file";
-  if (!utf8.empty() && (utf8.back() == '\0' || utf8.back() == '\x1A'))
-    return "a control character at the end (NUL or 1Ah), which the worksheet file drops";
-  return std::nullopt;
+std::string unicode_name(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return std::string(name) + " (" + std::string(encode_utf8(c)) + ")";
 }
 
-// The text's Shift-JIS form, or why it has none that a cell can hold.
-std::optional<std::string> to_cell_text(std::string_view utf8, std::string &sjis_text) {
+constexpr std::string_view COMMA_HINT =
+    ": change it in the workbook, for example to \xEF\xBC\x8C or \xE3\x80\x81, then import again";
+
+struct CellText {
+  std::string sjis;
+  std::optional<std::string> refusal;          // why it has none that a cell can hold
+  std::vector<cp932::OneWayCharacter> one_way; // characters kept as their Shift-JIS code's own
+};
+
+CellText to_cell_text(std::string_view utf8) {
   cp932::ExactConversion converted = cp932::from_utf8_exactly(utf8);
-  sjis_text = converted.sjis;
-  if (converted.fault == cp932::ExactConversion::Fault::InvalidUtf8) return "invalid UTF-8";
-  if (converted.fault == cp932::ExactConversion::Fault::NoCp932Form) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(converted.character));
-    return std::string(name) + " (" + std::string(encode_utf8(converted.character)) +
-           ") has no Shift-JIS form";
-  }
-  if (std::optional<std::string> reason = unkept_reason(utf8, sjis_text)) return reason;
-  if (sjis_text.size() > CELL_TEXT_CAPACITY)
-    return std::to_string(sjis_text.size()) + " bytes as Shift-JIS, more than a cell's 40";
-  return std::nullopt;
+  CellText text{converted.sjis, std::nullopt, converted.one_way};
+  if (converted.fault == cp932::ExactConversion::Fault::InvalidUtf8)
+    text.refusal = "invalid UTF-8";
+  else if (converted.fault == cp932::ExactConversion::Fault::NoCp932Form)
+    text.refusal = unicode_name(converted.character) + " has no Shift-JIS form";
+  else if (std::string reason = unkept_reason(text.sjis, COMMA_HINT); !reason.empty())
+    text.refusal = reason;
+  else if (text.sjis.size() > CELL_TEXT_CAPACITY)
+    text.refusal = std::to_string(text.sjis.size()) + " bytes as Shift-JIS, more than a cell's 40";
+  return text;
 }
 
 // A comment that is an mta formula, which the export writes beside a formula it keeps as its
@@ -265,9 +260,12 @@ private:
       if (value.note) note(cell, *value.note);
       utf8 = value.utf8;
     }
-    std::string sjis_text;
-    if (std::optional<std::string> why = to_cell_text(utf8, sjis_text)) return refuse(cell, *why);
-    set_cell_text(cell.col, cell.row, sjis_text);
+    CellText text = to_cell_text(utf8);
+    if (text.refusal) return refuse(cell, *text.refusal);
+    for (const cp932::OneWayCharacter &character : text.one_way)
+      note(cell, unicode_name(character.given) + " imported as " + unicode_name(character.kept) +
+                     ", the character of its Shift-JIS code");
+    set_cell_text(cell.col, cell.row, text.sjis);
     return true;
   }
 

@@ -37,7 +37,8 @@ bool have_openpyxl() {
 // The texts of random worksheets weighted to the edges of a workbook: wrapping, division,
 // averages, forward and invalid references, labels with leading numbers and quotes, Japanese with a
 // second byte 5Ch, half-width katakana, NEC codes; numbers in formats, spellings of formulas that
-// the way back spells otherwise, literals beyond 31 bits, labels that look like values elsewhere.
+// the way back spells otherwise, literals beyond 31 bits, labels that look like values elsewhere,
+// quotes at either end, which the worksheet file keeps.
 const std::vector<std::string> WORKBOOK_TEXTS = {"",
                                                  "",
                                                  "",
@@ -84,7 +85,13 @@ const std::vector<std::string> WORKBOOK_TEXTS = {"",
                                                  "=1+1",
                                                  "'q",
                                                  "TRUE",
-                                                 "#N/A"};
+                                                 "#N/A",
+                                                 "\"q\"",
+                                                 "\""};
+
+// Texts that xlsx writes with its escape (_x000D_ for a CR, _x005F_ before a literal escape),
+// which Gnumeric 1.12 reads as written: they come back from mta's own workbooks.
+const std::vector<std::string> ESCAPED_TEXTS = {"a\rb", "_x0041_"};
 
 // The widths line of a worksheet file as a load brings it into range; the defaults without one.
 std::string loaded_widths(const std::string &file_bytes) {
@@ -115,7 +122,8 @@ protected:
   }
 
   // The example worksheets and random ones weighted to the edges, and their workbooks.
-  std::vector<std::string> worksheets_and_workbooks(int random_sheets) {
+  std::vector<std::string> worksheets_and_workbooks(int random_sheets,
+                                                    const std::vector<std::string> &texts) {
     std::vector<std::string> stems;
     for (const std::string &name : example_worksheets()) {
       fs::copy_file(examples_directory() / name, dir / name);
@@ -124,7 +132,7 @@ protected:
     std::mt19937 rng(32);
     for (int i = 0; i < random_sheets; ++i) {
       stems.push_back("R" + std::to_string(i));
-      write(stems.back() + ".TXT", random_worksheet(rng, WORKBOOK_TEXTS));
+      write(stems.back() + ".TXT", random_worksheet(rng, texts));
     }
     std::string files;
     for (const std::string &stem : stems) files += " " + stem + ".TXT";
@@ -162,14 +170,16 @@ TEST_F(WorkbookImport, WhatConvertToXlsxWritesComesBack) {
 #ifdef MTA_SANITIZED
   sheets = 40;
 #endif
-  for (const std::string &stem : worksheets_and_workbooks(sheets))
+  std::vector<std::string> texts = WORKBOOK_TEXTS;
+  texts.insert(texts.end(), ESCAPED_TEXTS.begin(), ESCAPED_TEXTS.end());
+  for (const std::string &stem : worksheets_and_workbooks(sheets, texts))
     expect_back(stem, stem + ".xlsx");
 }
 
 // LibreOffice in a profile of its own; Gnumeric four at a time.
 TEST_F(WorkbookImport, WhatOtherEnginesSaveAgainComesBack) {
   if (!have("soffice") || !have("ssconvert")) GTEST_SKIP() << "LibreOffice or Gnumeric missing";
-  std::vector<std::string> stems = worksheets_and_workbooks(12);
+  std::vector<std::string> stems = worksheets_and_workbooks(12, WORKBOOK_TEXTS);
   for (const char *kind : {"xlsx", "ods"})
     ASSERT_EQ(shell(std::string("mkdir -p lo gn && soffice -env:UserInstallation=file://") +
                     dir.string() + "/profile --headless --convert-to " + kind +
@@ -283,9 +293,13 @@ TEST_F(WorkbookImport, WhatDoesNotFitIsRefusedWithItsCellAndNothingIsWritten) {
       {"ROW.xlsx", "ROW.xlsx: A151: beyond the worksheet's columns A to G and rows 1 to 150"},
       {"LONG.xlsx", "LONG.xlsx: B2: 42 bytes as Shift-JIS, more than a cell's 40"},
       {"EMOJI.xlsx", "EMOJI.xlsx: C2: U+1F600 (😀) has no Shift-JIS form"},
-      {"COMMA.xlsx",
-       "COMMA.xlsx: A1: a comma, which the worksheet file would take as the end of the cell"},
+      {"COMMA.xlsx", "COMMA.xlsx: A1: a comma in a text, which the worksheet file would take as "
+                     "the end of the cell: change it in the workbook, for example to ， or 、, "
+                     "then import again"},
       {"COMMA.xlsx --sheet Nope", "COMMA.xlsx: no sheet named 'Nope' (its sheets: 'Sheet')"},
+      {"COMMA.xlsx --encoding cp932",
+       "COMMA.xlsx: --encoding is for a CSV; a workbook's texts are Unicode"},
+      {"edge.py --sheet S", "edge.py: --sheet names a workbook's sheet; this is no workbook"},
   };
   for (const auto &c : cases) {
     Outcome refused = run(std::string("--import ") + c.arguments + " OUT.TXT");
