@@ -5,6 +5,7 @@
 // half-width katakana pairs, two bytes each, or is one in millions).
 #include "app/open_data.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,9 +16,9 @@
 #include "app/convert.h"
 #include "core/error_output.h"
 #include "core/utf8.h"
-#include "exchange/csv.h"
 #include "exchange/csv_import.h"
 #include "exchange/workbook_reader.h"
+#include "files/byte_order_mark.h"
 
 namespace {
 
@@ -26,30 +27,19 @@ bool ends_with_csv(std::string name) {
   return name.ends_with(".csv");
 }
 
-// Valid UTF-8 with at least one character of three or four bytes.
+// Valid UTF-8 with at least one character of three or four bytes (begun by a byte from E0h).
 bool unmistakably_utf8(std::string_view text) {
-  bool long_character = false;
-  for (size_t at = 0; at < text.size();) {
-    auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80                    ? 1
-                    : lead >= 0xC2 && lead <= 0xDF ? 2
-                    : lead >= 0xE0 && lead <= 0xEF ? 3
-                    : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                   : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    for (size_t i = 1; i < length; ++i)
-      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
-    long_character = long_character || length >= 3;
-    at += length;
-  }
-  return long_character;
+  return is_valid_utf8(text) && std::any_of(text.begin(), text.end(), [](char c) {
+           return static_cast<unsigned char>(c) >= 0xE0;
+         });
 }
 
+// Read whole only when named .csv, so that a worksheet's start reads it once, as it always did.
 bool is_utf8_csv(const FileArgument &argument) {
+  if (begins_with_byte_order_mark(argument.host_path)) return true;
+  if (!ends_with_csv(argument.host_path)) return false;
   std::string text;
-  if (!read_whole_file(argument.host_path, text)) return false;
-  if (text.starts_with(csv::BYTE_ORDER_MARK)) return true;
-  return ends_with_csv(argument.host_path) && unmistakably_utf8(text);
+  return read_whole_file(argument.host_path, text) && unmistakably_utf8(text);
 }
 
 // STEM.TXT in the file's directory, an 8.3 name made of the host name's letters and digits.

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/utf8.h"
 #include "exchange/workbook_reader/readers.h"
 #include "exchange/workbook_reader/sheet_builder.h"
 #include "exchange/workbook_reader/xml_walk.h"
@@ -86,17 +87,7 @@ std::string unescaped(std::string_view text) {
     if (text[at] == '_' && at + 7 <= text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
         std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr ==
             text.data() + at + 6) {
-      char32_t c = code;
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      out += encode_utf8(code);
       at += 6;
       continue;
     }
