@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/csv.h"
+#include "exchange/worksheet_text.h"
 #include "files/sheet_writer.h"
 
 // A text about a cell of the CSV: the row (record) and column (field) it names, col 0 for the
@@ -39,10 +40,7 @@ struct CsvImport {
 // other than a quoted number's grouping commas, CR, NUL or 1Ah at the end, the width line's
 // mark) and no invalid formula. One leading apostrophe is taken off (the CSV exports put it
 // before a label that another spreadsheet would read as a formula); a quoted number with
-// grouping commas ("45,800") becomes the number. The sheet is written with the format below;
-// when refused or a read failed, the sheet holds part of the CSV and must not be written.
+// grouping commas ("45,800") becomes the number. The sheet is written with
+// IMPORTED_WORKSHEET_FORMAT (exchange/worksheet_text.h); when refused or a read failed, the sheet
+// holds part of the CSV and must not be written.
 CsvImport import_csv(const csv::ByteSource &source, CsvEncoding encoding = CsvEncoding::Detect);
-
-// The data output format of the worksheet that an import writes: labels in quotes, so a text's
-// quotes at either end come back.
-constexpr WorksheetFormat IMPORTED_WORKSHEET_FORMAT = WorksheetFormat::QuotedLabels;

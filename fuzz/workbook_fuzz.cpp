@@ -15,6 +15,7 @@
 #include "core/sheet.h"
 #include "exchange/workbook_content.h"
 #include "exchange/workbook_import.h"
+#include "exchange/worksheet_text.h"
 #include "files/sheet_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/round_trip.h"
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int row = 1; row <= ROW_COUNT; ++row)
     for (int col = 1; col <= COLUMN_COUNT; ++col) imported.emplace_back(cell_text(col, row));
   std::string worksheet;
-  for (const std::string &line : lines_of(worksheet_writer(WorksheetFormat::Bare)))
+  for (const std::string &line : lines_of(worksheet_writer(IMPORTED_WORKSHEET_FORMAT)))
     worksheet += line + "\r\n";
   std::vector<std::string> loaded = loaded_texts(worksheet);
   if (loaded.empty()) fuzz_fail("the imported worksheet never showed");
