@@ -260,7 +260,8 @@ TEST_F(WorkbookImport, AnotherToolsWorkbookIsConvertedAsTheManPageSays) {
       << saved.err;
 }
 
-// Written with openpyxl, then made into a shared formula as Excel writes a filled range.
+// Written with openpyxl, then made into a shared formula as Excel writes a filled range, and into
+// merged cells whose second cell still holds a text.
 const char EDGE_BOOKS[] = R"py(
 import openpyxl, zipfile
 def book(path, cells):
@@ -279,6 +280,13 @@ s = s.replace("<f>A1*2</f>", '<f t="shared" ref="B1:B3" si="0">A1*2</f>')
 s = s.replace("<f>A2*2</f>", '<f t="shared" si="0"/>').replace("<f>A3*2</f>", '<f t="shared" si="0"/>')
 parts["xl/worksheets/sheet1.xml"] = s.encode()
 with zipfile.ZipFile("SHARED.xlsx", "w", zipfile.ZIP_DEFLATED) as out:
+    for n, b in parts.items(): out.writestr(n, b)
+book("MERGED.xlsx", {"A1": "a", "B1": "b", "A2": 5})
+z = zipfile.ZipFile("MERGED.xlsx"); parts = {n: z.read(n) for n in z.namelist()}; z.close()
+s = parts["xl/worksheets/sheet1.xml"].decode()
+s = s.replace("</sheetData>", '</sheetData><mergeCells count="1"><mergeCell ref="A1:B1"/></mergeCells>')
+parts["xl/worksheets/sheet1.xml"] = s.encode()
+with zipfile.ZipFile("MERGED.xlsx", "w", zipfile.ZIP_DEFLATED) as out:
     for n, b in parts.items(): out.writestr(n, b)
 )py";
 
@@ -310,6 +318,12 @@ TEST_F(WorkbookImport, WhatDoesNotFitIsRefusedWithItsCellAndNothingIsWritten) {
   Outcome shared = run("--import SHARED.xlsx OUT.TXT");
   EXPECT_EQ(shared.exit_code, 0) << shared.err;
   expect_cells("OUT.TXT", "1,+A1*2\r\n2,+A2*2\r\n3,+A3*2\r\n");
+  Outcome merged = run("--import MERGED.xlsx OUT.TXT --force");
+  EXPECT_EQ(merged.exit_code, 0) << merged.err;
+  EXPECT_EQ(
+      merged.err,
+      "mta: B1: inside the merged cells from A1, which keep only their first cell; dropped\n");
+  expect_cells("OUT.TXT", "a\r\n5\r\n");
 }
 
 // Made from mta's own workbook of the sales table, its sheet part replaced.
