@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -54,13 +53,13 @@ public:
 // report drawn for a terminal that draws ambiguous-width characters wide where MTA_AMBIGUOUS says
 // so.
 std::string for_locale(std::string_view sjis_text, bool display) {
-  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  bool wide = cp932::ambiguous_setting().value_or(false);
   return cp932::to_locale(sjis_text, display, wide);
 }
 
 // A UTF-8 line with each control character (C0 and DEL) as the mark the screen shows for it.
 std::string with_control_marks(std::string_view utf8_line) {
-  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  bool wide = cp932::ambiguous_setting().value_or(false);
   cp932::DisplayForm form = cp932::form_of(cp932::Codeset::Utf8, wide);
   std::string out;
   for (char c : utf8_line) {

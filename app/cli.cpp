@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -353,9 +352,9 @@ int run_interactive(const Options &options) {
 }
 
 // The locale named by the environment, as setlocale looks for it.
-std::string named_locale() {
+std::string named_locale(Host &host) {
   for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
-    if (const char *value = std::getenv(name); value && *value) return value;
+    if (const char *value = host.environment(name); value && *value) return value;
   return "";
 }
 
@@ -368,8 +367,8 @@ bool names_utf8(std::string name) {
 // would cost a dozen files at each start for nothing the program uses. A UTF-8 locale that is
 // named but not installed (as when ssh forwards LANG=ja_JP.UTF-8 to a machine without it) is
 // taken as UTF-8 all the same.
-void take_locale() {
-  if (!std::setlocale(LC_CTYPE, "") && names_utf8(named_locale()))
+void take_locale(Host &host) {
+  if (!std::setlocale(LC_CTYPE, "") && names_utf8(named_locale(host)))
     std::setlocale(LC_CTYPE, "C.UTF-8");
   std::setlocale(LC_MESSAGES, "");
 }
@@ -400,7 +399,9 @@ bool current_directory_named() {
 }
 
 int run_mode(int argc, char **argv) {
-  take_locale();
+  Host host;
+  take_locale(host);
+  cp932::take_ambiguous_setting(host.environment("MTA_AMBIGUOUS"));
   Options options = parse_command_line(argc, argv);
   if (options.mode == Mode::Interactive ||
       (options.mode == Mode::Print && !options.sjis && !options.csv))

@@ -120,7 +120,7 @@ bool input_identities(const std::vector<std::string> &files, std::vector<FileIde
 }
 
 time_t created_time(const std::string &host_path) {
-  const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+  const char *epoch = Host().environment("SOURCE_DATE_EPOCH");
   if (epoch && *epoch && std::strspn(epoch, "0123456789") == std::strlen(epoch))
     return static_cast<time_t>(std::strtoll(epoch, nullptr, 10));
   struct stat st;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -136,15 +135,14 @@ int answer_key(const char *answer, int code) {
 } // namespace
 
 bool TerminalDevice::asks_ambiguous_width() const {
-  return form_.codeset == cp932::Codeset::Utf8 && renderer_ &&
-         !cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS"));
+  return form_.codeset == cp932::Codeset::Utf8 && renderer_ && !cp932::ambiguous_setting();
 }
 
 // Asked only where the program draws (ncurses would place the characters by its own widths) and
 // in UTF-8 (EUC-JP and Shift-JIS terminals draw every double-byte character wide).
 void TerminalDevice::take_ambiguous_width() {
   if (form_.codeset != cp932::Codeset::Utf8 || !renderer_) return;
-  if (auto setting = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS"))) {
+  if (auto setting = cp932::ambiguous_setting()) {
     form_.wide_ambiguous = *setting;
     return;
   }

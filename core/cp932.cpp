@@ -316,6 +316,16 @@ std::optional<bool> ambiguous_setting(const char *value) {
   return std::nullopt;
 }
 
+namespace {
+std::optional<bool> process_ambiguous_setting;
+} // namespace
+
+void take_ambiguous_setting(const char *value) {
+  process_ambiguous_setting = ambiguous_setting(value);
+}
+
+std::optional<bool> ambiguous_setting() { return process_ambiguous_setting; }
+
 std::string utf8_in(std::string_view utf8, Codeset codeset) {
   if (codeset == Codeset::Utf8 || is_ascii(utf8)) return std::string(utf8);
   if (codeset == Codeset::Ascii) return ascii_marks(utf8);

@@ -78,6 +78,11 @@ DisplayForm form_of(Codeset codeset, bool wide_ambiguous = false);
 // MTA_AMBIGUOUS's value: true for "wide", false for "narrow", none for anything else.
 std::optional<bool> ambiguous_setting(const char *value);
 
+// The process's MTA_AMBIGUOUS, as the command line took it from the host's environment (none
+// until then): whether the terminal is said to draw ambiguous-width characters wide.
+void take_ambiguous_setting(const char *value);
+std::optional<bool> ambiguous_setting();
+
 // UTF-8 text in a codeset: unchanged in UTF-8 and ASCII; through the C library's iconv for
 // EUC-JP (its Microsoft form, which keeps ～ and － as CP932 has them) and Shift-JIS; a
 // character the codeset lacks becomes 〓.

@@ -3,7 +3,6 @@
 #include "core/error_output.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 
@@ -45,7 +44,7 @@ constexpr Meaning MEANINGS[] = {
 // What the screen shows for a control byte, in the locale's character set.
 std::string control_mark() {
   cp932::Codeset codeset = cp932::locale_codeset();
-  bool wide = cp932::ambiguous_setting(std::getenv("MTA_AMBIGUOUS")).value_or(false);
+  bool wide = cp932::ambiguous_setting().value_or(false);
   return cp932::utf8_in(cp932::glyph(0x01, cp932::form_of(codeset, wide)).text, codeset);
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/cp932.h"
 #include "core/sheet.h"
+#include "dos/host.h"
 #include "exchange/workbook_cells.h"
 #include "exchange/workbook_formula_reading.h"
 #include "exchange/xlsxwriter_library.h"
@@ -138,7 +139,7 @@ private:
 
 // Where the library makes its temporary files: TMPDIR, else /tmp.
 std::string temporary_directory() {
-  const char *tmp = std::getenv("TMPDIR");
+  const char *tmp = Host().environment("TMPDIR");
   return tmp && *tmp ? tmp : "/tmp";
 }
 
