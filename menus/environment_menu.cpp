@@ -16,11 +16,6 @@ std::string make_environment_menu_text() {
   return t;
 }
 
-const std::string &environment_menu_text() {
-  static const std::string text = make_environment_menu_text();
-  return text;
-}
-
 // The item of the current value's key, counted from 1.
 int current_choice(const Setting &setting) {
   std::vector<ChooserItem> items = menu_items(setting.choices);
@@ -40,6 +35,11 @@ MenuOutcome run_setting(const Setting &setting) {
 }
 
 } // namespace
+
+const std::string &environment_menu_text() {
+  static const std::string text = make_environment_menu_text();
+  return text;
+}
 
 MenuOutcome environment_menu() {
   app.main_menu_item = 3;

@@ -4,6 +4,8 @@
 // calculation-mode key, the help screen and the screen-lines command.
 #pragma once
 
+#include <string>
+
 // How a menu below the main menu ends.
 enum class MenuOutcome {
   Completed, // its command was carried out: back to the worksheet
@@ -13,6 +15,8 @@ enum class MenuOutcome {
 
 MenuOutcome file_menu();
 MenuOutcome environment_menu();
+// Its one line, "  環境   [C]計算ﾓｰﾄﾞ ...", made from the settings table.
+const std::string &environment_menu_text();
 MenuOutcome quit_menu();
 void toggle_calc_mode();
 void show_help();

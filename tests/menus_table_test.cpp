@@ -2,7 +2,9 @@
 // choices in its own menu.
 #include <gtest/gtest.h>
 
+#include "console/device.h"
 #include "console/keys.h"
+#include "menus/menus.h"
 #include "menus/settings.h"
 
 TEST(MenuTable, TheEnvironmentMenuListsTheSettingsInTheirOrder) {
@@ -19,4 +21,12 @@ TEST(MenuTable, OutputFormatTextHoldsItsOwnQuotes) {
   EXPECT_EQ(settings()[2].choices,
             "  \xC3\xDE\xB0\xC0\x8F\x6F\x97\xCD\x8C\x60\x8E\xAE   [1]\"\x92\x6C\",\"\x8E\x9A\"  "
             "[2]\x92\x6C,\x8E\x9A  [3]\x92\x6C,\"\x8E\x9A\"");
+}
+
+// The message line is one screen line: a menu longer than it would lose its last items. A
+// Shift-JIS text takes as many columns as it has bytes.
+TEST(MenuTable, EveryMenuLineFitsTheScreenWidth) {
+  EXPECT_LE(environment_menu_text().size(), size_t(SCREEN_WIDTH)) << "the environment menu";
+  for (const Setting &s : settings())
+    EXPECT_LE(s.choices.size(), size_t(SCREEN_WIDTH)) << "the menu of " << char(s.letter);
 }
