@@ -18,6 +18,7 @@
 #include "core/app_state.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
+#include "core/messages.h"
 #include "core/sheet.h"
 #include "dos/dos.h"
 #include "dos/fatal.h"
@@ -78,9 +79,10 @@ void report_error(const std::string &file, std::string_view sjis_text) {
 }
 
 void report_cleared(const ClearedFormula &formula) {
-  write_error_line(std::string(1, static_cast<char>('A' + formula.col - 1)) +
-                   std::to_string(formula.row) +
-                   ": invalid formula cleared: " + for_locale(formula.text, false));
+  // TRANSLATORS: the cell (column letter, row number), then the formula's text.
+  write_error_line(formatted(tr("%c%d: invalid formula cleared: %s"),
+                             static_cast<char>('A' + formula.col - 1), formula.row,
+                             for_locale(formula.text, false).c_str()));
 }
 
 // The directory part made current on its drive (as at start-up, but a refusal is an error); then
@@ -103,7 +105,7 @@ bool load_named_file(std::string_view name, std::vector<ClearedFormula> &cleared
 // Whether standard output took everything; false, said on standard error, with the reason.
 bool standard_output_outcome(const std::string &reason) {
   if (reason.empty()) return true;
-  write_error_line("write error: " + reason);
+  write_error_line(formatted(tr("write error: %s"), reason.c_str()));
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/cp932.h"
+#include "core/messages.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/replace_file.h"
@@ -17,20 +18,23 @@ FileArgument file_argument(Host &host, const std::string &file) {
 }
 
 std::string refusal(const std::string &file, const FileArgument &argument) {
-  std::string name = name_of(file);
+  const char *named = file.c_str();
   switch (argument.kind) {
   case ArgumentKind::ExistingFile:
     if (!begins_with_byte_order_mark(argument.host_path)) return "";
     return file + ": " + byte_order_mark_refusal(file);
   case ArgumentKind::NewFile: return "";
-  case ArgumentKind::Directory: return file + ": is a directory";
+  case ArgumentKind::Directory: return formatted(tr("%s: is a directory"), named);
   case ArgumentKind::NotAFile:
-    return file + ": not a regular file (a FIFO, a socket or a device); mta reads worksheet files";
+    return formatted(
+        tr("%s: not a regular file (a FIFO, a socket or a device); mta reads worksheet files"),
+        named);
   case ArgumentKind::NotAName:
-    return file + ": not an 8.3 name; a new worksheet needs a name such as " +
-           suggested_dos_name(name);
-  case ArgumentKind::NoDirectory: return file + ": no such directory";
-  case ArgumentKind::OutsideDrives: return file + ": not on a drive (" + drive_roots() + ")";
+    return formatted(tr("%s: not an 8.3 name; a new worksheet needs a name such as %s"), named,
+                     suggested_dos_name(name_of(file)).c_str());
+  case ArgumentKind::NoDirectory: return formatted(tr("%s: no such directory"), named);
+  case ArgumentKind::OutsideDrives:
+    return formatted(tr("%s: not on a drive (%s)"), named, drive_roots().c_str());
   }
   return "";
 }

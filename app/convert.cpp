@@ -25,6 +25,7 @@
 #include "app/command_files.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
+#include "core/messages.h"
 #include "dos/dos.h"
 #include "dos/host.h"
 #include "dos/replace_file.h"
@@ -234,10 +235,11 @@ WriteError write_in_child(const TargetFormat &format, const Source &source, int 
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   if (WIFSIGNALED(status))
-    return {std::string("the writer ended by ") + sigabbrev_np(WTERMSIG(status)), ""};
+    // TRANSLATORS: the signal's name, such as SEGV.
+    return {formatted(tr("the writer ended by %s"), sigabbrev_np(WTERMSIG(status))), ""};
   size_t nul = outcome.find('\0');
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  if (nul == std::string::npos || nul == 0) return {"the writer failed", ""};
+  if (nul == std::string::npos || nul == 0) return {tr("the writer failed"), ""};
   return {outcome.substr(0, nul), outcome.substr(nul + 1)};
 }
 
@@ -276,7 +278,8 @@ public:
   }
   void show(size_t done) {
     if (!wanted_) return;
-    std::fprintf(stderr, "\rmta: %zu of %zu files converted", done, total_);
+    std::fprintf(stderr, "\rmta: %s",
+                 formatted(tr("%zu of %zu files converted"), done, total_).c_str());
     on_line_ = true;
   }
 
@@ -310,12 +313,14 @@ bool convert_one(Conversion &conversion, const std::string &file, const std::str
   FileIdentity identity;
   if (identity_of(output, identity) &&
       std::binary_search(conversion.inputs.begin(), conversion.inputs.end(), identity)) {
-    report_failure(file, shown + " would replace an input; give another --outdir");
+    report_failure(
+        file, formatted(tr("%s would replace an input; give another --outdir"), shown.c_str()));
     return false;
   }
   std::string output_name = stem + conversion.format.extension;
   if (!conversion.outputs.insert(output_name).second) {
-    report_failure(file, shown + " is the output of an earlier FILE of the same name");
+    report_failure(
+        file, formatted(tr("%s is the output of an earlier FILE of the same name"), shown.c_str()));
     return false;
   }
   Source source{stem, created_time(host_path)};
@@ -349,7 +354,7 @@ bool is_format_name(const std::string &name) { return find_format(name) != nullp
 
 int run_convert(const ConvertRequest &request) {
   if (!request.outdir.empty() && !is_directory(request.outdir)) {
-    report_failure(request.outdir, "no such directory (--outdir)");
+    report_failure(request.outdir, tr("no such directory (--outdir)"));
     return 1;
   }
   // The command line let only a name of format_names() through.

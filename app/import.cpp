@@ -14,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
+#include "core/messages.h"
 #include "dos/dos.h"
 #include "exchange/csv_import.h"
 #include "exchange/workbook_reader.h"
@@ -26,14 +27,14 @@ constexpr const char *STANDARD_INPUT = "-";
 // Why WORKSHEET cannot be written; empty when it can.
 std::string worksheet_refusal(const ImportRequest &request, const FileArgument &argument) {
   if (argument.kind == ArgumentKind::ExistingFile && !request.force)
-    return request.worksheet + ": exists; --force replaces it";
+    return formatted(tr("%s: exists; --force replaces it"), request.worksheet.c_str());
   if (argument.kind == ArgumentKind::ExistingFile) return "";
   return refusal(request.worksheet, argument);
 }
 
 // The CSV as messages name it.
 std::string csv_name(const ImportRequest &request) {
-  return request.source == STANDARD_INPUT ? "standard input" : request.source;
+  return request.source == STANDARD_INPUT ? tr("standard input") : request.source;
 }
 
 // The sheet from the CSV; false, said on standard error, when it does not fit or cannot be read.
@@ -69,7 +70,8 @@ int run_import(const ImportRequest &request) {
   bool from_standard_input = request.source == STANDARD_INPUT;
   bool workbook = !from_standard_input && file_looks_like_workbook(request.source);
   if (workbook && request.encoding != CsvEncoding::Detect) {
-    write_error_line(request.source + ": --encoding is for a CSV; a workbook's texts are Unicode");
+    write_error_line(formatted(tr("%s: --encoding is for a CSV; a workbook's texts are Unicode"),
+                               request.source.c_str()));
     return 1;
   }
   if (workbook)
@@ -79,7 +81,8 @@ int run_import(const ImportRequest &request) {
       });
     });
   if (!request.sheet.empty()) {
-    write_error_line(csv_name(request) + ": --sheet names a workbook's sheet; this is no workbook");
+    write_error_line(formatted(tr("%s: --sheet names a workbook's sheet; this is no workbook"),
+                               csv_name(request).c_str()));
     return 1;
   }
   int fd = from_standard_input ? STDIN_FILENO : open(request.source.c_str(), O_RDONLY | O_CLOEXEC);

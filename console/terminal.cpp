@@ -22,6 +22,7 @@
 
 #include "console/terminal_device.h"
 #include "core/cp932.h"
+#include "core/messages.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -518,7 +519,7 @@ bool TerminalDevice::start(int lines, int columns, std::string &error) {
   if (!curses_screen) {
     remove_signal_handlers();
     const char *term = std::getenv("TERM");
-    error = std::string("unknown terminal type '") + (term ? term : "") + "'";
+    error = formatted(tr("unknown terminal type '%s'"), term ? term : "");
     return false;
   }
   // From here on close gives the terminal back, also when memory runs out before start is done.
@@ -636,18 +637,19 @@ void TerminalDevice::stop() {
 
 std::unique_ptr<Terminal> open_terminal(std::string &error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal";
+    error = tr("standard input and output must be a terminal");
     return nullptr;
   }
   int height = 0, width = 0;
   if (!terminal_size(height, width)) {
-    error = "cannot read the size of the terminal";
+    error = tr("cannot read the size of the terminal");
     return nullptr;
   }
   if (!check_terminal_type(error)) return nullptr;
   if (width < SCREEN_WIDTH || height < MIN_SCREEN_LINES) {
-    error = "the terminal has " + std::to_string(width) + " columns and " + std::to_string(height) +
-            " lines; mta needs at least 80 columns and 8 lines";
+    error = formatted(tr("the terminal has %d columns and %d lines; mta needs at least 80 columns "
+                         "and 8 lines"),
+                      width, height);
     return nullptr;
   }
   auto device = std::make_unique<TerminalDevice>(cp932::locale_codeset());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/terminal_device.h"
+#include "core/messages.h"
 
 // After every other header: term.h defines a macro for each capability name (columns, lines).
 #define NCURSES_NOMACROS
@@ -23,18 +24,19 @@ bool can_place_cursor() {
 bool check_terminal_type(std::string &error) {
   const char *term = std::getenv("TERM");
   if (!term || !*term) {
-    error = "TERM is not set; mta needs the terminal's type (such as TERM=xterm-256color)";
+    error = tr("TERM is not set; mta needs the terminal's type (such as TERM=xterm-256color)");
     return false;
   }
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    error = std::string("unknown terminal type '") + term + "'";
+    error = formatted(tr("unknown terminal type '%s'"), term);
     return false;
   }
   bool addressing = can_place_cursor();
   del_curterm(cur_term);
   if (!addressing)
-    error = std::string("the terminal type '") + term +
-            "' cannot move the cursor; mta needs a terminal that can (such as xterm-256color)";
+    error = formatted(tr("the terminal type '%s' cannot move the cursor; mta needs a terminal that "
+                         "can (such as xterm-256color)"),
+                      term);
   return addressing;
 }

@@ -1,5 +1,5 @@
-// Standard error: control characters shown as marks, messages in English where the locale cannot
-// show Japanese.
+// Standard error: control characters shown as marks, the program's Japanese texts in English
+// where the messages are not Japanese.
 #include "core/error_output.h"
 
 #include <cstdio>
@@ -7,11 +7,13 @@
 #include <cwctype>
 
 #include "core/cp932.h"
+#include "core/messages.h"
 
 namespace {
 
-// The meaning of each message that can reach standard error (the file services' error texts and
-// the fatal stops), for a locale without Japanese.
+// The meaning of each Japanese text of the program that can reach standard error (the file
+// services' error texts and the fatal stops), where the messages are not in Japanese. The Japanese
+// catalogue has no entry for them: in Japanese, the program's own text is shown.
 struct Meaning {
   const char *japanese; // as the program shows it
   const char *english;
@@ -73,7 +75,7 @@ std::string printable(std::string_view text) {
 }
 
 std::string message_for_locale(std::string_view sjis_message) {
-  if (cp932::locale_codeset() == cp932::Codeset::Ascii)
+  if (!messages_in_japanese() || cp932::locale_codeset() == cp932::Codeset::Ascii)
     for (const Meaning &m : MEANINGS)
       if (cp932::from_utf8(m.japanese) == sjis_message) return m.english;
   return cp932::to_locale(sjis_message);

@@ -8,6 +8,7 @@
 
 #include "calc/evaluate.h"
 #include "core/cp932.h"
+#include "core/messages.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
 #include "core/utf8.h"
@@ -19,9 +20,11 @@ namespace {
 
 using Refusal = std::optional<CellMessage>;
 
-constexpr std::string_view COMMA_HINT =
-    " (only a quoted number such as \"45,800\" may have commas): change it in the CSV, for "
-    "example to \xEF\xBC\x8C or \xE3\x80\x81, then import again";
+// TRANSLATORS: follows "a comma in a text, which the worksheet file would take as the end of the
+// cell".
+constexpr const char *COMMA_HINT =
+    N_(" (only a quoted number such as \"45,800\" may have commas): change it in the CSV, for "
+       "example to ， or 、, then import again");
 
 // The longest field that can fit a cell: 40 half-width katakana take 3 bytes each in UTF-8, and
 // an apostrophe may stand before them. A longer field is refused without reading it further.
@@ -42,12 +45,12 @@ struct ReadFields {
 
 std::string parse_fault_reason(csv::Fault fault) {
   switch (fault) {
-  case csv::Fault::UnclosedQuote: return "a quote that is never closed";
-  case csv::Fault::TextAfterQuote: return "more text after the closing quote";
-  case csv::Fault::LoneCarriageReturn: return "a carriage return without its line feed";
+  case csv::Fault::UnclosedQuote: return tr("a quote that is never closed");
+  case csv::Fault::TextAfterQuote: return tr("more text after the closing quote");
+  case csv::Fault::LoneCarriageReturn: return tr("a carriage return without its line feed");
   case csv::Fault::TooLong:
-    return "more than " + std::to_string(RAW_FIELD_LIMIT) +
-           " bytes, more than a cell's 40 bytes as Shift-JIS";
+    return formatted(tr("more than %zu bytes, more than a cell's 40 bytes as Shift-JIS"),
+                     RAW_FIELD_LIMIT);
   case csv::Fault::None:
   case csv::Fault::ReadError: break;
   }
@@ -57,9 +60,9 @@ std::string parse_fault_reason(csv::Fault fault) {
 // Empty fields hold nothing wherever they are (Excel writes them beyond the used cells).
 Refusal misplaced(const csv::Field &field) {
   if (field.where.record > ROW_COUNT)
-    return CellMessage{field.where.record, field.where.field, "text beyond row 150"};
+    return CellMessage{field.where.record, field.where.field, tr("text beyond row 150")};
   if (field.where.field > COLUMN_COUNT)
-    return CellMessage{field.where.record, field.where.field, "text beyond column G"};
+    return CellMessage{field.where.record, field.where.field, tr("text beyond column G")};
   return std::nullopt;
 }
 
@@ -137,10 +140,17 @@ public:
   std::vector<CellMessage> notes() const {
     std::vector<CellMessage> messages;
     for (const OneWayNote &note : notes_) {
-      std::string text = unicode_name(note.character.given) + " imported as " +
-                         unicode_name(note.character.kept) +
-                         ", the character of its Shift-JIS code";
-      if (note.cells > 1) text += " (and in " + std::to_string(note.cells - 1) + " more cells)";
+      std::string given = unicode_name(note.character.given);
+      std::string kept = unicode_name(note.character.kept);
+      std::string text =
+          note.cells > 1
+              // TRANSLATORS: a character of the CSV, the one that its cells now hold, and how
+              // many other cells held it.
+              ? formatted(tr("%s imported as %s, the character of its Shift-JIS code (and in %d "
+                             "more cells)"),
+                          given.c_str(), kept.c_str(), note.cells - 1)
+              : formatted(tr("%s imported as %s, the character of its Shift-JIS code"),
+                          given.c_str(), kept.c_str());
       messages.push_back({note.row, note.col, text});
     }
     return messages;
@@ -153,10 +163,12 @@ private:
     switch (converted.fault) {
     case cp932::ExactConversion::Fault::InvalidUtf8:
       return CellMessage{0, 0,
-                         "invalid UTF-8 (without --encoding, a CSV that is not valid "
-                         "UTF-8 is read as Shift-JIS)"};
+                         tr("invalid UTF-8 (without --encoding, a CSV that is not valid "
+                            "UTF-8 is read as Shift-JIS)")};
     case cp932::ExactConversion::Fault::NoCp932Form:
-      return CellMessage{0, 0, unicode_name(converted.character) + " has no Shift-JIS form"};
+      return CellMessage{
+          0, 0,
+          formatted(tr("%s has no Shift-JIS form"), unicode_name(converted.character).c_str())};
     case cp932::ExactConversion::Fault::None: break;
     }
     for (const cp932::OneWayCharacter &character : converted.one_way) note(character, field);
@@ -185,9 +197,9 @@ private:
       unsigned code = sjis::char_code(bytes, i);
       if (lead >= 0x80 && cp932::to_unicode(code) == 0)
         return CellMessage{0, 0,
-                           "the bytes " + hex_bytes(character) +
-                               " are no Shift-JIS character (with --encoding utf-8, the "
-                               "CSV is read as UTF-8)"};
+                           formatted(tr("the bytes %s are no Shift-JIS character (with "
+                                        "--encoding utf-8, the CSV is read as UTF-8)"),
+                                     hex_bytes(character).c_str())};
       i += n;
     }
     return std::nullopt;
@@ -232,11 +244,11 @@ Refusal fill_cell(const RawField &field, Conversion &conversion) {
   Refusal refused = conversion.convert(field, sjis_text);
   if (!refused) {
     take_off_marks(sjis_text);
-    if (std::string reason = unkept_reason(sjis_text, COMMA_HINT); !reason.empty())
+    if (std::string reason = unkept_reason(sjis_text, tr(COMMA_HINT)); !reason.empty())
       refused = CellMessage{0, 0, reason};
     else if (sjis_text.size() > CELL_TEXT_CAPACITY)
       refused = CellMessage{
-          0, 0, std::to_string(sjis_text.size()) + " bytes as Shift-JIS, more than a cell's 40"};
+          0, 0, formatted(tr("%zu bytes as Shift-JIS, more than a cell's 40"), sjis_text.size())};
   }
   if (refused) {
     refused->row = field.row;
@@ -252,19 +264,20 @@ Refusal first_invalid_formula() {
   for (int row = 1; row <= ROW_COUNT; ++row)
     for (int col = 1; col <= COLUMN_COUNT; ++col)
       if (is_formula(cell_text(col, row)) && !evaluate_formula(col, row))
-        return CellMessage{row, col, "an invalid formula, which mta refuses when typed"};
+        return CellMessage{row, col, tr("an invalid formula, which mta refuses when typed")};
   return std::nullopt;
 }
 
 } // namespace
 
 std::string describe(const CellMessage &message) {
-  std::string where = "row " + std::to_string(message.row);
+  const char *text = message.text.c_str();
   if (message.col >= 1 && message.col <= COLUMN_COUNT)
-    where += std::string(", column ") + static_cast<char>('A' + message.col - 1);
-  else if (message.col > COLUMN_COUNT)
-    where += ", field " + std::to_string(message.col);
-  return where + ": " + message.text;
+    return formatted(tr("row %d, column %c: %s"), message.row,
+                     static_cast<char>('A' + message.col - 1), text);
+  if (message.col > COLUMN_COUNT)
+    return formatted(tr("row %d, field %d: %s"), message.row, message.col, text);
+  return formatted(tr("row %d: %s"), message.row, text);
 }
 
 std::optional<CsvEncoding> encoding_named(std::string_view name) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/cp932.h"
+#include "core/messages.h"
 #include "core/sheet.h"
 #include "dos/host.h"
 #include "exchange/workbook_cells.h"
@@ -187,7 +188,7 @@ WorkbookOutcome write_workbook(const std::string &host_path, std::string_view sh
   StandardErrorKept kept;
   WorkbookSheet cells = workbook_sheet();
   lxw_workbook *workbook = lib->workbook_new(host_path.c_str());
-  if (!workbook) return {false, "cannot start the workbook", ""};
+  if (!workbook) return {false, tr("cannot start the workbook"), ""};
   lxw_doc_properties properties{};
   properties.created = created;
   lib->workbook_set_properties(workbook, &properties);

@@ -10,6 +10,7 @@
 #include "calc/evaluate.h"
 #include "calc/formula.h"
 #include "core/cp932.h"
+#include "core/messages.h"
 #include "core/sheet.h"
 #include "core/utf8.h"
 #include "exchange/workbook_formula_reading.h"
@@ -156,8 +157,10 @@ std::string unicode_name(char32_t c) {
   return std::string(name) + " (" + std::string(encode_utf8(c)) + ")";
 }
 
-constexpr std::string_view COMMA_HINT =
-    ": change it in the workbook, for example to \xEF\xBC\x8C or \xE3\x80\x81, then import again";
+// TRANSLATORS: follows "a comma in a text, which the worksheet file would take as the end of the
+// cell".
+constexpr const char *COMMA_HINT =
+    N_(": change it in the workbook, for example to ， or 、, then import again");
 
 struct CellText {
   std::string sjis;
@@ -172,7 +175,7 @@ CellText to_cell_text(std::string_view utf8) {
     text.refusal = "invalid UTF-8";
   else if (converted.fault == cp932::ExactConversion::Fault::NoCp932Form)
     text.refusal = unicode_name(converted.character) + " has no Shift-JIS form";
-  else if (std::string reason = unkept_reason(text.sjis, COMMA_HINT); !reason.empty())
+  else if (std::string reason = unkept_reason(text.sjis, tr(COMMA_HINT)); !reason.empty())
     text.refusal = reason;
   else if (text.sjis.size() > CELL_TEXT_CAPACITY)
     text.refusal = std::to_string(text.sjis.size()) + " bytes as Shift-JIS, more than a cell's 40";

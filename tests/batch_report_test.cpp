@@ -106,7 +106,8 @@ TEST(BatchReport, FramedTableLinesUpInAUtf8Terminal) {
   }
 }
 
-// In a locale that cannot show Japanese, the error's meaning in English.
+// The file service's error text where the messages are Japanese, its meaning in English
+// elsewhere: in the C locale, also in UTF-8, and in one that cannot show Japanese.
 TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
   struct Case {
     const char *file;
@@ -119,14 +120,18 @@ TEST(BatchReport, FileThatCannotBeLoadedGivesItsErrorText) {
       {"Z:URIAGE.TXT", "カレントディレクトリ設定に異常が有ります。",
        "cannot change to the directory"},
   };
+  const std::string in_examples =
+      "cd '" + examples_directory().string() + "' && env -u MTA_DRIVES ";
   for (const Case &c : cases) {
-    Outcome run = print_in(examples_directory(), c.file);
-    EXPECT_EQ(run.exit_code, 1) << c.file;
-    EXPECT_EQ(run.out, "") << c.file;
-    EXPECT_EQ(run.err, std::string("mta: ") + c.file + ": " + c.error + "\n");
-    Outcome ascii =
-        run_mta("--print " + std::string(c.file),
-                "cd '" + examples_directory().string() + "' && env -u MTA_DRIVES LC_ALL=C ");
+    Outcome japanese =
+        run_mta("--print " + std::string(c.file), in_examples + "LC_ALL=ja_JP.UTF-8 ");
+    EXPECT_EQ(japanese.exit_code, 1) << c.file;
+    EXPECT_EQ(japanese.out, "") << c.file;
+    EXPECT_EQ(japanese.err, std::string("mta: ") + c.file + ": " + c.error + "\n");
+    Outcome utf8 = print_in(examples_directory(), c.file);
+    EXPECT_EQ(utf8.exit_code, 1) << c.file;
+    EXPECT_EQ(utf8.err, std::string("mta: ") + c.file + ": " + c.english + "\n");
+    Outcome ascii = run_mta("--print " + std::string(c.file), in_examples + "LC_ALL=C ");
     EXPECT_EQ(ascii.exit_code, 1) << c.file;
     EXPECT_NE(ascii.err.find(std::string("\nmta: ") + c.file + ": " + c.english + "\n"),
               std::string::npos)

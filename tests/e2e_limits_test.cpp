@@ -221,7 +221,7 @@ TEST(EndToEndLimits, AConversionTooLargeForTheMemoryLeftIsRefusedWithAMessage) {
   ASSERT_LT(enough, 200'000u);
   Outcome outcome = convert("many/BIG.TXT SMALL.TXT", enough + 1024);
   EXPECT_EQ(outcome.exit_code, 1);
-  EXPECT_EQ(outcome.err, "mta: メモリが足りません。\n");
+  EXPECT_EQ(outcome.err, "mta: out of memory\n");
   EXPECT_TRUE(fs::is_empty(dir.path / "out"));
 }
 #endif

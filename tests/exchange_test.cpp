@@ -129,7 +129,7 @@ TEST_F(Exchange, SeveralFilesGoToTheOutdirAndOneFailingLeavesTheOthers) {
   fs::create_directory(dir / "out");
   Outcome run_all = run("--convert-to csv --outdir out URIAGE.TXT NOPE.TXT WARIZAN.TXT YOSAN.TXT");
   EXPECT_EQ(run_all.exit_code, 1);
-  EXPECT_EQ(run_all.err, "mta: NOPE.TXT: ファイルが有りません。\n");
+  EXPECT_EQ(run_all.err, "mta: NOPE.TXT: file not found\n");
   EXPECT_EQ(names_in(dir / "out"),
             (std::set<std::string>{"URIAGE.csv", "WARIZAN.csv", "YOSAN.csv"}));
   for (const std::string &name : example_worksheets()) {
@@ -147,7 +147,7 @@ TEST_F(Exchange, TheOutputIsNamedAfterTheHostFile) {
   write("budget-2024.csv", "an older output that is longer than the new one\n");
   fs::create_directory(dir / "out");
   Outcome into_outdir = run("--convert-to csv --outdir out/ budget-2024.txt NOPE.TXT");
-  EXPECT_EQ(into_outdir.err, "mta: NOPE.TXT: ファイルが有りません。\n");
+  EXPECT_EQ(into_outdir.err, "mta: NOPE.TXT: file not found\n");
   EXPECT_EQ(read("out/budget-2024.csv"), "a,1\n");
   Outcome converted = run("--convert-to=csv BUDGET~1.TXT");
   EXPECT_EQ(converted.exit_code, 0) << converted.err;
@@ -448,7 +448,7 @@ TEST_F(Exchange, ProgressIsShownOnATerminalAndClearedAtTheEnd) {
   EXPECT_EQ(outcome.exit_code, 1);
   const std::string clear = "\r\x1b[K";
   EXPECT_EQ(outcome.err, "\rmta: 1 of 3 files converted" + clear +
-                             "mta: NOPE.TXT: ファイルが有りません。\r\n"
+                             "mta: NOPE.TXT: file not found\r\n"
                              "\rmta: 2 of 3 files converted" +
                              clear + "\rmta: 3 of 3 files converted" + clear);
   Outcome one_file = run_with_terminal_error({"--convert-to", "csv", "URIAGE.TXT"}, dir);

@@ -34,14 +34,15 @@ inline std::string read_whole_file(const std::string &path) {
 }
 
 // Runs build/mta with the given arguments (already quoted for the shell), standard input closed,
-// standard error caught in a temporary file. shell_prefix goes in front of the command, for a
-// directory or environment of its own ("cd /tmp/x && LC_ALL=C.UTF-8 ").
+// standard error caught in a temporary file, its messages in English unless LC_ALL or LANGUAGE
+// say otherwise. shell_prefix goes in front of the command, for a directory or environment of its
+// own ("cd /tmp/x && LC_ALL=C.UTF-8 ").
 inline Outcome run_mta(const std::string &arguments, const std::string &shell_prefix = "") {
   char err_path[] = "/tmp/mta_cli_err_XXXXXX";
   int fd = mkstemp(err_path);
   close(fd);
-  std::string command =
-      shell_prefix + "'" + MTA_BINARY + "' " + arguments + " </dev/null 2>'" + err_path + "'";
+  std::string command = "export LANGUAGE= LC_MESSAGES=C; " + shell_prefix + "'" + MTA_BINARY +
+                        "' " + arguments + " </dev/null 2>'" + err_path + "'";
   Outcome outcome;
   FILE *pipe = popen(command.c_str(), "r");
   char buffer[4096];
