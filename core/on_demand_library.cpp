@@ -1,6 +1,8 @@
 // Loading a library when a command first needs it, and the message when it cannot be loaded.
 #include "core/on_demand_library.h"
 
+#include "core/messages.h"
+
 void *open_on_demand(const OnDemandLibrary &library) {
   return dlopen(library.file, RTLD_NOW | RTLD_LOCAL);
 }
@@ -10,6 +12,7 @@ void close_on_demand(void *handle) {
 }
 
 std::string missing_library_message(const OnDemandLibrary &library) {
-  return std::string(library.needed_by) + " needs " + library.name + " (Debian package " +
-         library.package + ")";
+  // TRANSLATORS: "--convert-to xlsx needs libxlsxwriter (Debian package libxlsxwriter4)".
+  return formatted(tr("%s needs %s (Debian package %s)"), library.needed_by, library.name,
+                   library.package);
 }
