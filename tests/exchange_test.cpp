@@ -185,7 +185,8 @@ TEST_F(Exchange, TheExamplesComeBackFromTheirCsv) {
 // codes.
 const std::vector<std::string> &csv_edge_texts() {
   const std::string kana_40(40, '\xB1'); // ｱ, three bytes each in UTF-8
-  // Shift-JIS bytes, as the file holds them.
+  // Shift-JIS bytes, as the file holds them (from_utf8, not _sj: clang 14 crashes on a list of
+  // _sj literals here).
   static const std::vector<std::string> texts = {"",
                                                  "",
                                                  "",
@@ -209,17 +210,17 @@ const std::vector<std::string> &csv_edge_texts() {
                                                  "+D9",
                                                  "+A1+B1+C1",
                                                  "+H1",
-                                                 "品名"_sj,
-                                                 "表\\"_sj,
+                                                 sjis::from_utf8("品名"),
+                                                 sjis::from_utf8("表\\"),
                                                  " 5",
                                                  "12abc",
                                                  "a\"b",
-                                                 "ｶﾀｶﾅ"_sj,
-                                                 "①②"_sj,
-                                                 "～－"_sj,
-                                                 "１２"_sj,
-                                                 "合計 "_sj,
-                                                 "Ω"_sj,
+                                                 sjis::from_utf8("ｶﾀｶﾅ"),
+                                                 sjis::from_utf8("①②"),
+                                                 sjis::from_utf8("～－"),
+                                                 sjis::from_utf8("１２"),
+                                                 sjis::from_utf8("合計 "),
+                                                 sjis::from_utf8("Ω"),
                                                  "\"q\"",
                                                  "\"",
                                                  "q\"",
