@@ -178,76 +178,40 @@ TEST_F(Exchange, TheExamplesComeBackFromTheirCsv) {
   expect_round_trip({"URIAGE.TXT", "WARIZAN.TXT", "YOSAN.TXT"});
 }
 
-// The texts of random worksheets weighted to the edges: wrapping, division, averages, forward and
-// invalid references, labels with leading numbers, quotes inside and at either end, CRs inside,
-// labels that other spreadsheets would read as formulas, apostrophes, control bytes, codes without
-// a Unicode character, blanks, Japanese with a second byte 5Ch, half-width katakana, NEC and IBM
-// codes.
+// The texts of random worksheets weighted to the edges of a CSV: besides the common ones, more
+// wrapping and references, quotes and CRs inside, labels that other spreadsheets would read as
+// formulas, apostrophes, control bytes, codes without a Unicode character, IBM codes, a label of
+// 40 half-width katakana (three bytes each in UTF-8).
 const std::vector<std::string> &csv_edge_texts() {
-  const std::string kana_40(40, '\xB1'); // ｱ, three bytes each in UTF-8
-  // Shift-JIS bytes, as the file holds them (from_utf8, not _sj: clang 14 crashes on a list of
-  // _sj literals here).
-  static const std::vector<std::string> texts = {"",
-                                                 "",
-                                                 "",
-                                                 "12",
-                                                 "-7",
-                                                 "12.9",
-                                                 "1.2.3",
-                                                 "-",
-                                                 "2147483647",
-                                                 "0",
-                                                 "+A1*B2",
-                                                 "+B3/C1",
-                                                 "+7/0",
-                                                 "+2147483647*2",
-                                                 "+A150",
-                                                 "@SUM(A1..A9)",
-                                                 "@AVG(B1..F1)",
-                                                 "@SUM(G1..G150)",
-                                                 "@AVG(A2..A3)",
-                                                 "+-2147483647-2",
-                                                 "+D9",
-                                                 "+A1+B1+C1",
-                                                 "+H1",
-                                                 sjis::from_utf8("品名"),
-                                                 sjis::from_utf8("表\\"),
-                                                 " 5",
-                                                 "12abc",
-                                                 "a\"b",
-                                                 sjis::from_utf8("ｶﾀｶﾅ"),
-                                                 sjis::from_utf8("①②"),
-                                                 sjis::from_utf8("～－"),
-                                                 sjis::from_utf8("１２"),
-                                                 sjis::from_utf8("合計 "),
-                                                 sjis::from_utf8("Ω"),
-                                                 "\"q\"",
-                                                 "\"",
-                                                 "q\"",
-                                                 "\"5",
-                                                 "\"\"",
-                                                 "a\rb",
-                                                 "\rx",
-                                                 "=1+1",
-                                                 "=HYPERLINK(\"http://x\")",
-                                                 "=====",
-                                                 "-A1",
-                                                 "--5",
-                                                 "-.",
-                                                 "'",
-                                                 "''x",
-                                                 "\tTab",
-                                                 "'=2",
-                                                 "\x1b]0;title\x07",
-                                                 "a\x01b",
-                                                 "\x80\xA0\xFD",
-                                                 "\x85\x40",
-                                                 "\xFA\x5B\x81\xE6",
-                                                 "\x87\x54\xFA\x4A",
-                                                 "\x81\xCA",
-                                                 "\xF0\x40",
-                                                 kana_40,
-                                                 "=" + kana_40.substr(1)};
+  const std::string kana_40(40, '\xB1');
+  static const std::vector<std::string> texts = edge_texts({"+-2147483647-2",
+                                                            "+A1+B1+C1",
+                                                            "+H1",
+                                                            "q\"",
+                                                            "\"5",
+                                                            "\"\"",
+                                                            "a\rb",
+                                                            "\rx",
+                                                            "=1+1",
+                                                            "=HYPERLINK(\"http://x\")",
+                                                            "=====",
+                                                            "-A1",
+                                                            "--5",
+                                                            "-.",
+                                                            "'",
+                                                            "''x",
+                                                            "\tTab",
+                                                            "'=2",
+                                                            "\x1b]0;title\x07",
+                                                            "a\x01b",
+                                                            "\x80\xA0\xFD",
+                                                            "\x85\x40",
+                                                            "\xFA\x5B\x81\xE6",
+                                                            "\x87\x54\xFA\x4A",
+                                                            "\x81\xCA",
+                                                            "\xF0\x40",
+                                                            kana_40,
+                                                            "=" + kana_40.substr(1)});
   return texts;
 }
 

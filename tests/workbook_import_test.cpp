@@ -34,61 +34,13 @@ bool have_openpyxl() {
   return std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") == 0;
 }
 
-// The texts of random worksheets weighted to the edges of a workbook: wrapping, division,
-// averages, forward and invalid references, labels with leading numbers and quotes, Japanese with a
-// second byte 5Ch, half-width katakana, NEC codes; numbers in formats, spellings of formulas that
-// the way back spells otherwise, literals beyond 31 bits, labels that look like values elsewhere,
-// quotes at either end, which the worksheet file keeps (from_utf8, not _sj: clang 14 crashes on a
-// list of _sj literals).
-const std::vector<std::string> WORKBOOK_TEXTS = {"",
-                                                 "",
-                                                 "",
-                                                 "12",
-                                                 "-7",
-                                                 "12.9",
-                                                 "1.2.3",
-                                                 "-",
-                                                 "2147483647",
-                                                 "0",
-                                                 "+A1*B2",
-                                                 "+B3/C1",
-                                                 "+7/0",
-                                                 "+2147483647*2",
-                                                 "+A150",
-                                                 "@SUM(A1..A9)",
-                                                 "@AVG(B1..F1)",
-                                                 "@SUM(G1..G150)",
-                                                 "@AVG(A2..A3)",
-                                                 "+D9",
-                                                 sjis::from_utf8("品名"),
-                                                 sjis::from_utf8("表\\"),
-                                                 " 5",
-                                                 "12abc",
-                                                 "a\"b",
-                                                 sjis::from_utf8("ｶﾀｶﾅ"),
-                                                 sjis::from_utf8("①②"),
-                                                 sjis::from_utf8("～－"),
-                                                 sjis::from_utf8("１２"),
-                                                 sjis::from_utf8("合計 "),
-                                                 sjis::from_utf8("Ω"),
-                                                 "007",
-                                                 "12.50",
-                                                 "-0.5",
-                                                 "0012",
-                                                 "99999999999",
-                                                 "+A01",
-                                                 "@SUM(A9..A1)",
-                                                 "@SUM(A1..A3)xyz",
-                                                 sjis::from_utf8("+０１２*2"),
-                                                 "+4294967291*A1",
-                                                 "+A1/3",
-                                                 "@AVG(C1..C1)",
-                                                 "=1+1",
-                                                 "'q",
-                                                 "TRUE",
-                                                 "#N/A",
-                                                 "\"q\"",
-                                                 "\""};
+// The texts of random worksheets weighted to the edges of a workbook: besides the common ones,
+// numbers in formats, spellings of formulas that the way back spells otherwise, literals beyond 31
+// bits, labels that look like values elsewhere.
+const std::vector<std::string> WORKBOOK_TEXTS =
+    edge_texts({"007", "12.50", "-0.5", "0012", "99999999999", "+A01", "@SUM(A9..A1)",
+                "@SUM(A1..A3)xyz", sjis::from_utf8("+０１２*2"), "+4294967291*A1", "+A1/3",
+                "@AVG(C1..C1)", "=1+1", "'q", "TRUE", "#N/A"});
 
 // Texts that xlsx writes with its escape (_x000D_ for a CR, _x005F_ before a literal escape),
 // which Gnumeric 1.12 reads as written: they come back from mta's own workbooks.
