@@ -48,11 +48,15 @@ protected:
   }
 
   // Nothing in TMPDIR; in the output directory only workbooks, each whole (a zip's end record).
-  // A writer whose program was killed still finishes and takes its temporaries away: a moment.
+  // A writer whose program was killed still finishes and takes its temporaries away: a moment,
+  // or some seconds on a machine busy with other tests.
   void expect_nothing_left(const std::string &what) {
-    for (int i = 0; i < 500 && !names_in(tmp()).empty(); ++i)
+    std::set<std::string> left = names_in(tmp());
+    for (int i = 0; i < 2000 && !left.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(names_in(tmp()).empty()) << what << ": " << *names_in(tmp()).begin();
+      left = names_in(tmp());
+    }
+    EXPECT_TRUE(left.empty()) << what << ": " << (left.empty() ? "" : *left.begin());
     for (const std::string &name : names_in(out())) {
       EXPECT_TRUE(name.ends_with(".xlsx")) << what << ": " << name;
       std::string bytes = read_whole_file((out() / name).string());
