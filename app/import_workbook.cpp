@@ -4,6 +4,7 @@
 #include "app/convert.h"
 #include "core/cp932.h"
 #include "core/error_output.h"
+#include "core/messages.h"
 #include "core/sheet.h"
 #include "exchange/workbook_import.h"
 #include "exchange/workbook_reader.h"
@@ -39,10 +40,11 @@ bool fill_from_workbook(const std::string &source, const std::string &sheet_name
     return false;
   }
   if (!content.sheet_found) {
-    report_failure(source, sheet_name.empty()
-                               ? "the workbook has no sheet"
-                               : "no sheet named '" + sheet_name + "' (its sheets: " +
-                                     for_locale(sheet_list(content.sheet_names)) + ")");
+    report_failure(source,
+                   sheet_name.empty()
+                       ? std::string(tr("the workbook has no sheet"))
+                       : formatted(tr("no sheet named '%s' (its sheets: %s)"), sheet_name.c_str(),
+                                   for_locale(sheet_list(content.sheet_names)).c_str()));
     return false;
   }
   WorkbookImport imported = import_workbook(content);
@@ -51,9 +53,10 @@ bool fill_from_workbook(const std::string &source, const std::string &sheet_name
     return false;
   }
   if (sheet_name.empty() && content.sheet_names.size() > 1)
-    report_failure(source, for_locale("the first of its sheets read, '" + content.sheet.name +
-                                      "' (its sheets: " + sheet_list(content.sheet_names) +
-                                      "; --sheet NAME reads another)"));
+    report_failure(source, formatted(tr("the first of its sheets read, '%s' (its sheets: %s; "
+                                        "--sheet NAME reads another)"),
+                                     for_locale(content.sheet.name).c_str(),
+                                     for_locale(sheet_list(content.sheet_names)).c_str()));
   for (const std::string &note : imported.notes) write_error_line(for_locale(note));
   return true;
 }

@@ -16,6 +16,13 @@ void take_messages(const std::string &locale_dir);
 // A message in the user's language: its translation, or the English text itself.
 __attribute__((format_arg(1))) const char *tr(const char *english);
 
+// The same as UTF-8, for a message made with a workbook's UTF-8 texts, which goes to the locale's
+// character set as a whole (the catalogue gives that character set already).
+__attribute__((format_arg(1))) const char *tr_utf8(const char *english);
+
+// A message in the locale's character set (a translation, or a text made of them) as UTF-8.
+std::string utf8_of_locale(const std::string &text);
+
 // Marks a text that a table holds, to be translated where it is used (tr(row.text)).
 #define N_(english) english
 

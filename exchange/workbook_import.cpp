@@ -132,7 +132,8 @@ Converted value_text(const SourceCell &cell, const SourceValue &value) {
   case SourceValueKind::Text: return {value.text, std::nullopt};
   case SourceValueKind::Number: return {number_text(cell, value.number), std::nullopt};
   case SourceValueKind::Boolean: return {value.number != 0 ? "TRUE" : "FALSE", std::nullopt};
-  case SourceValueKind::Error: return {value.text, "the error " + value.text + " kept as its text"};
+  case SourceValueKind::Error:
+    return {value.text, formatted(tr_utf8("the error %s kept as its text"), value.text.c_str())};
   case SourceValueKind::Date:
     return {value.text.empty() ? serial_date_text(value.number) : iso_date_text(value.text),
             std::nullopt};
@@ -172,13 +173,15 @@ CellText to_cell_text(std::string_view utf8) {
   cp932::ExactConversion converted = cp932::from_utf8_exactly(utf8);
   CellText text{converted.sjis, std::nullopt, converted.one_way};
   if (converted.fault == cp932::ExactConversion::Fault::InvalidUtf8)
-    text.refusal = "invalid UTF-8";
+    text.refusal = tr_utf8("invalid UTF-8");
   else if (converted.fault == cp932::ExactConversion::Fault::NoCp932Form)
-    text.refusal = unicode_name(converted.character) + " has no Shift-JIS form";
+    text.refusal =
+        formatted(tr_utf8("%s has no Shift-JIS form"), unicode_name(converted.character).c_str());
   else if (std::string reason = unkept_reason(text.sjis, tr(COMMA_HINT)); !reason.empty())
-    text.refusal = reason;
+    text.refusal = utf8_of_locale(reason);
   else if (text.sjis.size() > CELL_TEXT_CAPACITY)
-    text.refusal = std::to_string(text.sjis.size()) + " bytes as Shift-JIS, more than a cell's 40";
+    text.refusal =
+        formatted(tr_utf8("%zu bytes as Shift-JIS, more than a cell's 40"), text.sjis.size());
   return text;
 }
 
@@ -208,8 +211,8 @@ public:
       if (!put(cell)) return result_;
     }
     if (const SourceCell &beyond = content_.sheet.beyond; beyond.col != 0) {
-      result_.refusal = cell_name(beyond.col, beyond.row) +
-                        ": beyond the worksheet's columns A to G and rows 1 to 150";
+      result_.refusal = cell_name(beyond.col, beyond.row) + ": " +
+                        tr_utf8("beyond the worksheet's columns A to G and rows 1 to 150");
       return result_;
     }
     if (!valid_formulas()) return result_;
@@ -224,8 +227,9 @@ private:
       if (cell.col >= range.first_col && cell.col <= range.last_col &&
           cell.row >= range.first_row && cell.row <= range.last_row &&
           (cell.col != range.first_col || cell.row != range.first_row)) {
-        note(cell, "inside the merged cells from " + cell_name(range.first_col, range.first_row) +
-                       ", which keep only their first cell; dropped");
+        note(cell, formatted(tr_utf8("inside the merged cells from %s, which keep only their "
+                                     "first cell; dropped"),
+                             cell_name(range.first_col, range.first_row).c_str()));
         return true;
       }
     return false;
@@ -254,9 +258,11 @@ private:
       }
       Converted value = value_text(cell, cell.value);
       if (cell.value.kind == SourceValueKind::Empty)
-        note(cell, "=" + cell.formula + " has no mta form and no value saved with it; left empty");
+        note(cell, formatted(tr_utf8("=%s has no mta form and no value saved with it; left empty"),
+                             cell.formula.c_str()));
       else
-        note(cell, "=" + cell.formula + " kept as its value " + value.utf8);
+        note(cell, formatted(tr_utf8("=%s kept as its value %s"), cell.formula.c_str(),
+                             value.utf8.c_str()));
       utf8 = value.utf8;
     } else {
       Converted value = value_text(cell, cell.value);
@@ -266,8 +272,9 @@ private:
     CellText text = to_cell_text(utf8);
     if (text.refusal) return refuse(cell, *text.refusal);
     for (const cp932::OneWayCharacter &character : text.one_way)
-      note(cell, unicode_name(character.given) + " imported as " + unicode_name(character.kept) +
-                     ", the character of its Shift-JIS code");
+      note(cell,
+           formatted(tr_utf8("%s imported as %s, the character of its Shift-JIS code"),
+                     unicode_name(character.given).c_str(), unicode_name(character.kept).c_str()));
     set_cell_text(cell.col, cell.row, text.sjis);
     return true;
   }
@@ -280,7 +287,7 @@ private:
         continue;
       if (std::find(from_comment_.begin(), from_comment_.end(), std::pair{cell.col, cell.row}) ==
           from_comment_.end())
-        return refuse(cell, "an invalid formula, which mta refuses when typed");
+        return refuse(cell, tr_utf8("an invalid formula, which mta refuses when typed"));
       SourceCell plain = cell;
       plain.comment.clear();
       if (!put(plain)) return false;

@@ -42,6 +42,7 @@ const Unregistered UNREGISTERED[] = {
     // What the process holds, whichever run it is in.
     {"core/run_state.cpp", "run_objects()::objects", "the list of what each run resets"},
     {"core/cp932.cpp", "cp932::converter()::opened", "iconv converters, opened once"},
+    {"core/messages.cpp", "tr_utf8()::utf8", "translations for the process's locale"},
     {"exchange/xlsxwriter_library.cpp", "xlsxwriter_library()::library", "loaded once"},
     {"exchange/xlsxwriter_library.cpp", "xlsxwriter_library()::loaded", "loaded once"},
     {"exchange/workbook_reader.cpp", "load_module()::tried", "the module, loaded once"},

@@ -213,6 +213,30 @@ TEST_F(WorkbookImport, AnotherToolsWorkbookIsConvertedAsTheManPageSays) {
       << saved.err;
 }
 
+// The notes of a workbook import in the user's language, the workbook's own texts among them in
+// the locale's character set: UTF-8, and EUC-JP (read back through iconv).
+TEST_F(WorkbookImport, ItsNotesAreInTheUsersLanguage) {
+  if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  write("foreign.py", FOREIGN_BOOK);
+  ASSERT_EQ(shell("/usr/bin/python3 foreign.py FOREIGN.xlsx"), 0);
+  const std::string japanese =
+      "mta: FOREIGN.xlsx: 最初のシート '売上' を読み込みました (シート: '売上', 'Other'。ほかの"
+      "シートは --sheet NAME で読み込めます)\n"
+      "mta: F2: =VLOOKUP(A2,A1:B3,2,FALSE) は mta の数式にできず、保存された値もないため、空の"
+      "ままにしました\n";
+  const char *locales[] = {"ja_JP.UTF-8", "ja_JP.eucJP"};
+  for (const char *locale : locales) {
+    std::string out = std::string("N") + locale[6];
+    ASSERT_EQ(shell(std::string("LANGUAGE= LC_ALL=") + locale +
+                    " '" MTA_BINARY "' --import FOREIGN.xlsx " + out +
+                    ".TXT 2>&1 >/dev/null | iconv -f " +
+                    (std::string(locale).ends_with("eucJP") ? "EUC-JP" : "UTF-8") + " -t UTF-8 >" +
+                    out),
+              0);
+    EXPECT_EQ(read(out), japanese) << locale;
+  }
+}
+
 // Written with openpyxl, then made into a shared formula as Excel writes a filled range, and into
 // merged cells whose second cell still holds a text.
 const char EDGE_BOOKS[] = R"py(
