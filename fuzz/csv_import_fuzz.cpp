@@ -7,7 +7,6 @@
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "exchange/csv_import.h"
-#include "files/sheet_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/round_trip.h"
 
@@ -16,17 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   reset_sheet();
   CsvImport result = import_csv(csv::text_source({reinterpret_cast<const char *>(data), size}));
   if (result.refusal || result.read_error != 0) return 0;
-  std::vector<std::string> imported;
-  for (int row = 1; row <= ROW_COUNT; ++row)
-    for (int col = 1; col <= COLUMN_COUNT; ++col) imported.emplace_back(cell_text(col, row));
-  std::string file;
-  for (const std::string &line : lines_of(worksheet_writer(IMPORTED_WORKSHEET_FORMAT)))
-    file += line + "\r\n";
-  std::vector<std::string> loaded = loaded_texts(file);
-  if (loaded.empty()) fuzz_fail("the imported worksheet never showed");
-  for (size_t i = 0; i < imported.size(); ++i)
-    if (loaded[i] != imported[i])
-      fuzz_fail("cell " + std::to_string(i) + " \"" + imported[i] + "\" loads back as \"" +
-                loaded[i] + "\"");
+  if (std::string failure = imported_sheet_failure(); !failure.empty()) fuzz_fail(failure);
   return 0;
 }

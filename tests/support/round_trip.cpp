@@ -7,6 +7,8 @@
 #include "core/app_state.h"
 #include "core/sheet.h"
 #include "core/to_index.h"
+#include "exchange/worksheet_text.h"
+#include "files/sheet_writer.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -90,4 +92,20 @@ std::string round_trip_failure(std::string_view file_bytes, int data_output_form
 std::vector<std::string> loaded_texts(std::string_view file_bytes) {
   std::string unused;
   return load(file_bytes, "", 2, unused).texts;
+}
+
+std::string imported_sheet_failure() {
+  std::vector<std::string> imported;
+  for (int row = 1; row <= ROW_COUNT; ++row)
+    for (int col = 1; col <= COLUMN_COUNT; ++col) imported.emplace_back(cell_text(col, row));
+  std::string file;
+  for (const std::string &line : lines_of(worksheet_writer(IMPORTED_WORKSHEET_FORMAT)))
+    file += line + "\r\n";
+  std::vector<std::string> loaded = loaded_texts(file);
+  if (loaded.empty()) return "the imported worksheet never showed";
+  for (size_t i = 0; i < imported.size(); ++i)
+    if (loaded[i] != imported[i])
+      return "cell " + std::to_string(i) + " \"" + imported[i] + "\" loads back as \"" + loaded[i] +
+             "\"";
+  return "";
 }

@@ -15,3 +15,7 @@ std::string round_trip_failure(std::string_view file_bytes, int data_output_form
 // The cell texts, row by row from A1 to G150, of a worksheet file as the program loads it at
 // start-up (every clean-up prompt answered by 実行); empty when the worksheet never showed.
 std::vector<std::string> loaded_texts(std::string_view file_bytes);
+
+// Where the worksheet file that an import writes of the sheet loads back otherwise than the sheet
+// holds it, as a text for a failure message; empty when every cell comes back.
+std::string imported_sheet_failure();
