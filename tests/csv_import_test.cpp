@@ -11,7 +11,6 @@
 #include "core/sjis.h"
 #include "exchange/csv.h"
 #include "exchange/csv_import.h"
-#include "files/sheet_writer.h"
 #include "tests/support/round_trip.h"
 
 namespace {
@@ -66,13 +65,7 @@ TEST_F(CsvImport, FieldsBecomeTheTextsOfTheirCells) {
 // included.
 TEST_F(CsvImport, TheWrittenWorksheetLoadsBackAsImported) {
   ASSERT_FALSE(import_text("\"\"\"q\"\"\",\"\"\"\",x\"\r\n\"a\rb\",5,\"\"\"5\"\n").refusal);
-  std::vector<std::string> imported;
-  for (int row = 1; row <= ROW_COUNT; ++row)
-    for (int col = 1; col <= COLUMN_COUNT; ++col) imported.emplace_back(cell_text(col, row));
-  std::string file;
-  for (const std::string &line : lines_of(worksheet_writer(IMPORTED_WORKSHEET_FORMAT)))
-    file += line + "\r\n";
-  EXPECT_EQ(loaded_texts(file), imported);
+  EXPECT_EQ(imported_sheet_failure(), "");
 }
 
 TEST_F(CsvImport, ShiftJisIsToldApartFromUtf8ByItsBytes) {
