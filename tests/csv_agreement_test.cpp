@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/sjis.h"
+#include "tests/support/directory_fixture.h"
 #include "tests/support/run_mta.h"
 #include "tests/support/temporary_directory.h"
 
@@ -67,8 +68,10 @@ bool have(const std::string &program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class CsvAgreement : public ::testing::Test {
+class CsvAgreement : public InDirectory {
 protected:
+  CsvAgreement() : InDirectory("mta-csv-agreement") {}
+
   void SetUp() override {
     if (!have("soffice") || !have("ssconvert")) GTEST_SKIP() << "LibreOffice or Gnumeric missing";
     if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0)
@@ -80,12 +83,6 @@ protected:
     std::ofstream(dir / "cells.py") << READ_CELLS;
   }
 
-  Outcome run(const std::string &arguments) {
-    return run_mta(arguments, "cd '" + dir.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 ");
-  }
-  int shell(const std::string &command) {
-    return std::system(("cd '" + dir.string() + "' && " + command).c_str());
-  }
   std::vector<std::string> cells_of(const std::string &workbook) {
     std::string out = output_of("/usr/bin/python3 -W ignore cells.py " + workbook);
     std::vector<std::string> lines;
@@ -101,9 +98,6 @@ protected:
     pclose(pipe);
     return out;
   }
-
-  TemporaryDirectory temporary{"mta-csv-agreement"};
-  const fs::path dir = temporary.path;
 };
 
 TEST_F(CsvAgreement, NoLabelBecomesAFormulaInLibreOfficeOrGnumeric) {

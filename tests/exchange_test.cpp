@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/sjis.h"
+#include "tests/support/directory_fixture.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/random_worksheet.h"
 #include "tests/support/run_mta.h"
@@ -33,16 +34,10 @@ constexpr int RANDOM_SHEETS = 300;
 constexpr int RANDOM_SHEETS = 3000;
 #endif
 
-class Exchange : public ::testing::Test {
+class Exchange : public InDirectory {
 protected:
-  // In the directory, with a UTF-8 locale and the host's / as drive A:.
-  Outcome run(const std::string &arguments) {
-    return run_mta(arguments, "cd '" + dir.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 ");
-  }
-  void write(const std::string &name, const std::string &bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string &name) { return read_whole_file((dir / name).string()); }
+  Exchange() : InDirectory("mta-exchange") {}
+
   void copy_examples() {
     for (const std::string &name : example_worksheets())
       fs::copy_file(examples_directory() / name, dir / name);
@@ -74,9 +69,6 @@ protected:
       EXPECT_EQ(read("back/" + stem + "/csv"), csv) << name;
     }
   }
-
-  TemporaryDirectory temporary{"mta-exchange"};
-  const fs::path dir = temporary.path;
 };
 
 // Values as the report shows them, no width line, LF line ends.

@@ -16,6 +16,7 @@
 #include "core/cp932.h"
 #include "core/sheet.h"
 #include "core/sjis.h"
+#include "tests/support/directory_fixture.h"
 #include "tests/support/pty_run.h"
 #include "tests/support/random_worksheet.h"
 #include "tests/support/round_trip.h"
@@ -61,18 +62,9 @@ std::string loaded_widths(const std::string &file_bytes) {
   return widths;
 }
 
-class WorkbookImport : public ::testing::Test {
+class WorkbookImport : public InDirectory {
 protected:
-  Outcome run(const std::string &arguments) {
-    return run_mta(arguments, "cd '" + dir.string() + "' && env -u MTA_DRIVES LC_ALL=C.UTF-8 ");
-  }
-  void write(const std::string &name, const std::string &bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string &name) { return read_whole_file((dir / name).string()); }
-  int shell(const std::string &command) {
-    return std::system(("cd '" + dir.string() + "' && " + command).c_str());
-  }
+  WorkbookImport() : InDirectory("mta-workbook-import") {}
 
   // The example worksheets and random ones weighted to the edges, and their workbooks.
   std::vector<std::string> worksheets_and_workbooks(int random_sheets,
@@ -113,9 +105,6 @@ protected:
     EXPECT_EQ(loaded_texts(written), loaded_texts(wanted)) << cp932::to_utf8(written);
     EXPECT_EQ(loaded_widths(written), loaded_widths(wanted)) << cp932::to_utf8(written);
   }
-
-  TemporaryDirectory temporary{"mta-workbook-import"};
-  const fs::path dir = temporary.path;
 };
 
 TEST_F(WorkbookImport, WhatConvertToXlsxWritesComesBack) {
