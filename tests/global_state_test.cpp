@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_mta.h"
+
 namespace {
 
 // An object that has no ResetEachRun: the file that defines it, its name (namespaces and
@@ -103,21 +105,6 @@ const Unregistered UNREGISTERED[] = {
     {"console/terminal_keyboard.cpp", "next_free_code", "counts up: each binding its own code"},
 };
 
-struct ShellOutput {
-  int status = -1;
-  std::string text;
-};
-
-ShellOutput run_shell(const std::string &command) {
-  ShellOutput run;
-  FILE *pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.text.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 // A demangled name without "(anonymous namespace)::", argument lists, template arguments and
 // ABI tags: "(anonymous namespace)::help_lines()::LINES" is "help_lines()::LINES".
 std::string plain_name(std::string name) {
@@ -153,10 +140,10 @@ bool is_tool_made(const std::string &name) {
 // The objects in a writable section (.data, .bss and their thread-local kin, not .data.rel.ro,
 // which is read-only once relocated) of every member of the archive of `layer`.
 std::vector<WritableObject> writable_objects(const std::string &layer, const std::string &archive) {
-  ShellOutput dump = run_shell("objdump -t -C '" + archive + "' 2>&1");
-  EXPECT_EQ(dump.status, 0) << dump.text;
+  Outcome dump = shell_output("objdump -t -C '" + archive + "' 2>&1");
+  EXPECT_EQ(dump.exit_code, 0) << dump.out;
   std::vector<WritableObject> objects;
-  std::istringstream lines(dump.text);
+  std::istringstream lines(dump.out);
   std::string line, member;
   for (; std::getline(lines, line);) {
     size_t format = line.find(":     file format");
@@ -204,7 +191,7 @@ const Unregistered *unregistered_entry(const WritableObject &object) {
 }
 
 TEST(RunState, EveryWritableGlobalIsResetOrNamedWithWhatResetsIt) {
-  if (run_shell("command -v objdump >/dev/null").status != 0) GTEST_SKIP() << "no objdump";
+  if (shell_output("command -v objdump >/dev/null").exit_code != 0) GTEST_SKIP() << "no objdump";
   std::map<std::string, std::vector<WritableObject>> by_file;
   for (const auto &[layer, archive] : layer_archives())
     for (auto &object : writable_objects(layer, archive)) by_file[object.file].push_back(object);
