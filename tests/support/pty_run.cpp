@@ -23,8 +23,11 @@ namespace {
 
 constexpr char QUESTION[] = "\033[6n";
 
+// A name that is its own 8.3 name (MTAK3X9Q): the program's DOS path of a file there then stays
+// the same while other runs' directories come and go beside it, where an alias (MTA-PT~7) could
+// come to name another run's directory.
 fs::path make_directory() {
-  char pattern[] = "/tmp/mta-pty-XXXXXX";
+  char pattern[] = "/tmp/mtaXXXXXX";
   return mkdtemp(pattern);
 }
 
